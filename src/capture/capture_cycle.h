@@ -82,7 +82,7 @@ public:
 private:
     void Capture();
     std::wstring UniquePath(const std::wstring& folder, const SYSTEMTIME& when, const wchar_t* extension);
-    void ReportFailure(const std::wstring& message);
+    void ReportFailure(const std::wstring& key, const std::wstring& message);
 
     CaptureView& view_;
     CaptureClipboard& clipboard_;
@@ -90,7 +90,7 @@ private:
     CaptureWriter& writer_;
     CaptureFiles& files_;
     bool running_ = false;
-    std::wstring lastFailure_;
+    std::wstring lastFailure_;  // key of the failure on show, empty when none
 };
 
 }  // namespace pixgrab

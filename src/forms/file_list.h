@@ -1,0 +1,34 @@
+#pragma once
+// A list box that shows the files of one folder matching a pattern such as "*.jpg;*.bmp",
+// sorted by name without regard to case, like the classic file list box.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace pixgrab {
+
+// The names of the files in `folder` matching any of the ';'-separated patterns, case-insensitive,
+// sorted case-insensitively. A missing or unreadable folder gives an empty list.
+std::vector<std::wstring> ListMatchingFiles(const std::wstring& folder, const std::wstring& pattern);
+
+class FileList {
+public:
+    FileList(HWND listBox, std::wstring pattern);
+
+    // Sets the folder and re-reads it.
+    void SetPath(const std::wstring& folder);
+    const std::wstring& path() const noexcept { return folder_; }
+    // Re-reads the folder, keeping the scroll position and the selected name where possible.
+    void Refresh();
+    // The clicked (selected) file name, empty when none.
+    std::wstring SelectedName() const;
+
+private:
+    HWND listBox_;
+    std::wstring pattern_;
+    std::wstring folder_;
+};
+
+}  // namespace pixgrab
