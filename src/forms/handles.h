@@ -58,7 +58,7 @@ struct Find {
 inline void DeleteGdi(HGDIOBJ h) noexcept { ::DeleteObject(h); }
 inline void CloseKernel(HANDLE h) noexcept { ::CloseHandle(h); }
 inline void CloseKey(HKEY h) noexcept { ::RegCloseKey(h); }
-inline void FreeModule(HMODULE h) noexcept { ::FreeLibrary(h); }
+inline void UnloadLibraryHandle(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void DestroyIconHandle(HICON h) noexcept { ::DestroyIcon(h); }
 inline void DestroyWindowHandle(HWND h) noexcept { ::DestroyWindow(h); }
 inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
@@ -74,7 +74,7 @@ using UniqueBitmap = UniqueHandle<handle_traits::NullIsInvalid<HBITMAP, handle_t
 using UniqueFont = UniqueHandle<handle_traits::NullIsInvalid<HFONT, handle_traits::DeleteGdi>>;
 using UniqueBrush = UniqueHandle<handle_traits::NullIsInvalid<HBRUSH, handle_traits::DeleteGdi>>;
 using UniqueKey = UniqueHandle<handle_traits::NullIsInvalid<HKEY, handle_traits::CloseKey>>;
-using UniqueLibrary = UniqueHandle<handle_traits::NullIsInvalid<HMODULE, handle_traits::FreeModule>>;
+using UniqueLibrary = UniqueHandle<handle_traits::NullIsInvalid<HMODULE, handle_traits::UnloadLibraryHandle>>;
 using UniqueIcon = UniqueHandle<handle_traits::NullIsInvalid<HICON, handle_traits::DestroyIconHandle>>;
 using UniqueWindow = UniqueHandle<handle_traits::NullIsInvalid<HWND, handle_traits::DestroyWindowHandle>>;
 using UniqueMenu = UniqueHandle<handle_traits::NullIsInvalid<HMENU, handle_traits::DestroyMenuHandle>>;
