@@ -26,6 +26,9 @@ public:
     std::wstring SelectedName() const;
 
 private:
+    // Replaces the items, then scrolls to topIndex and re-selects `selected` when it is still there.
+    void Fill(const std::vector<std::wstring>& names, int topIndex, const std::wstring& selected);
+
     HWND listBox_;
     std::wstring pattern_;
     std::wstring folder_;

@@ -1,0 +1,203 @@
+#include "forms/file_list.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+#include "forms/errors.h"
+#include "forms/handles.h"
+
+namespace pixgrab {
+
+namespace {
+
+// Upper-cased with the system's case table, so "A.JPG" and "a.jpg" meet on one form before the
+// wildcard match. Character by character, like the file system's own case folding.
+std::wstring FoldCase(std::wstring_view text) {
+    std::wstring folded(text);
+    if (!folded.empty()) ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+std::vector<std::wstring> SplitPatterns(std::wstring_view pattern) {
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(L';', start);
+        if (end == std::wstring_view::npos) end = pattern.size();
+        std::wstring_view part = pattern.substr(start, end - start);
+        while (!part.empty() && part.front() == L' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == L' ') part.remove_suffix(1);
+        if (!part.empty()) parts.push_back(FoldCase(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// '*' is any run of characters, '?' exactly one. Matched against the long name only: the file
+// system's own matching also tries the 8.3 short name, which would let "photo.jpeg" or
+// "shot.jpg_old" through a "*.jpg" pattern. Here "*.jpg" means the extension is exactly .jpg.
+bool WildcardMatch(std::wstring_view name, std::wstring_view pattern) {
+    size_t n = 0, p = 0;
+    size_t starP = std::wstring_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::wstring_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    return p == pattern.size();
+}
+
+bool MatchesAny(std::wstring_view foldedName, const std::vector<std::wstring>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::wstring& p) { return WildcardMatch(foldedName, p); });
+}
+
+// The list box's own order: a case-insensitive compare in the user's locale, which is what a
+// LBS_SORT list box uses. Keeping the same order lets names be appended without the box sorting
+// them one by one, and lets anyone else's LB_ADDSTRING land in the right place. Sort keys are
+// built once per name, so sorting 10,000 names costs 10,000 locale calls, not 130,000.
+std::vector<std::wstring> SortLikeListBox(std::vector<std::wstring> names) {
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    std::vector<std::string> keys(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::wstring& name = names[i];
+        int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), static_cast<int>(name.size()),
+                                   nullptr, 0, nullptr, nullptr, 0);
+        if (size <= 0) continue;  // no key: sorts first, then by the tie-break below
+        keys[i].resize(static_cast<size_t>(size));
+        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), static_cast<int>(name.size()),
+                        reinterpret_cast<wchar_t*>(keys[i].data()), size, nullptr, nullptr, 0);
+    }
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    // Names equal but for case can share a folder on a case-sensitive file system; the plain
+    // ordinal compare keeps their order stable from one refresh to the next.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (int c = keys[a].compare(keys[b]); c != 0) return c < 0;
+        return names[a] < names[b];
+    });
+    std::vector<std::wstring> sorted;
+    sorted.reserve(names.size());
+    for (size_t i : order) sorted.push_back(std::move(names[i]));
+    return sorted;
+}
+
+bool EndsWithSeparator(const std::wstring& folder) {
+    return !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+}
+
+// "C:\shots" and "c:\Shots\" are one folder: the capture folder is shown with a trailing
+// backslash at first start and without one after the folder chooser.
+bool SameFolder(std::wstring_view a, std::wstring_view b) {
+    while (!a.empty() && (a.back() == L'\\' || a.back() == L'/')) a.remove_suffix(1);
+    while (!b.empty() && (b.back() == L'\\' || b.back() == L'/')) b.remove_suffix(1);
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+// Drawing off while the box is refilled, back on (and repainted once) on every path.
+class RedrawOff {
+public:
+    explicit RedrawOff(HWND box) noexcept : box_(box) { ::SendMessageW(box_, WM_SETREDRAW, FALSE, 0); }
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+    ~RedrawOff() {
+        ::SendMessageW(box_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(box_, nullptr, TRUE);
+    }
+
+private:
+    HWND box_;
+};
+
+}  // namespace
+
+std::vector<std::wstring> ListMatchingFiles(const std::wstring& folder, const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    // An empty folder would search "\*", the root of the current drive: nothing is listed instead.
+    if (folder.empty()) return names;
+    const std::vector<std::wstring> patterns = SplitPatterns(pattern);
+    if (patterns.empty()) return names;
+
+    const std::wstring query = folder + (EndsWithSeparator(folder) ? L"*" : L"\\*");
+    WIN32_FIND_DATAW found{};
+    UniqueFind search(::FindFirstFileExW(query.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) return names;  // missing, not a folder, or not readable
+    do {
+        // Hidden and system files stay out, as in the classic file list box with its defaults.
+        constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        if (found.dwFileAttributes & kSkipped) continue;
+        if (MatchesAny(FoldCase(found.cFileName), patterns)) names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search.get(), &found));
+    // A read that stops early (the folder vanished mid-way) keeps what was read.
+    return SortLikeListBox(std::move(names));
+}
+
+FileList::FileList(HWND listBox, std::wstring pattern) : listBox_(listBox), pattern_(std::move(pattern)) {}
+
+void FileList::SetPath(const std::wstring& folder) {
+    if (SameFolder(folder, folder_)) {
+        folder_ = folder;
+        Refresh();
+        return;
+    }
+    folder_ = folder;
+    // Another folder starts at its top, with nothing chosen.
+    Fill(ListMatchingFiles(folder_, pattern_), 0, std::wstring());
+}
+
+void FileList::Refresh() {
+    const LRESULT top = ::SendMessageW(listBox_, LB_GETTOPINDEX, 0, 0);
+    Fill(ListMatchingFiles(folder_, pattern_), top == LB_ERR ? 0 : static_cast<int>(top), SelectedName());
+}
+
+std::wstring FileList::SelectedName() const {
+    const LRESULT index = ::SendMessageW(listBox_, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR) return std::wstring();
+    const LRESULT length = ::SendMessageW(listBox_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR || length <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        ::SendMessageW(listBox_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    if (copied == LB_ERR) return std::wstring();
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+void FileList::Fill(const std::vector<std::wstring>& names, int topIndex, const std::wstring& selected) {
+    RedrawOff quiet(listBox_);
+    ::SendMessageW(listBox_, LB_RESETCONTENT, 0, 0);
+    size_t bytes = 0;
+    for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
+    ::SendMessageW(listBox_, LB_INITSTORAGE, names.size(), bytes);
+
+    int selectIndex = -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Appended in our order: LB_INSERTSTRING does not make a LBS_SORT box search for a place,
+        // and our order is the box's own.
+        const LRESULT at = ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(names[i].c_str()));
+        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+        if (selectIndex < 0 && !selected.empty() && names[i] == selected) selectIndex = static_cast<int>(i);
+    }
+    // LB_SETCURSEL sends no LBN_SELCHANGE: re-selecting does not count as a click.
+    if (selectIndex >= 0) ::SendMessageW(listBox_, LB_SETCURSEL, static_cast<WPARAM>(selectIndex), 0);
+    if (!names.empty()) {
+        const int top = std::clamp(topIndex, 0, static_cast<int>(names.size()) - 1);
+        ::SendMessageW(listBox_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    }
+}
+
+}  // namespace pixgrab
