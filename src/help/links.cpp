@@ -1,0 +1,72 @@
+#include "help/links.h"
+
+#include "app/program_folder.h"
+#include "forms/errors.h"
+#include "help/maker.h"
+#include "i18n/language_file.h"
+
+namespace pixgrab {
+
+std::wstring LinkTarget(LinkCommand command, const ProgramFolderSource& programFolder) {
+    switch (command) {
+        case LinkCommand::Help:
+            return programFolder() + kHelpPageSuffix;
+        case LinkCommand::History:
+            return std::wstring(kMakerHomePage) + kHistoryPageSuffix;
+        case LinkCommand::HomePage:
+            return kMakerHomePage;
+        case LinkCommand::Partner:
+            return kPartnerSite;
+    }
+    throw Error(L"unknown link command");
+}
+
+std::wstring_view LinkErrorKey(LinkCommand command) noexcept {
+    return command == LinkCommand::Help ? L"error02" : L"error01";
+}
+
+LinkOpener::LinkOpener() : LinkOpener(Options{}) {}
+
+LinkOpener::LinkOpener(Options options) : options_(std::move(options)) {
+    if (!options_.programFolder) options_.programFolder = ProgramFolder;
+    if (!options_.lookup) options_.lookup = LookUpText;
+    if (!options_.messageBox) {
+        options_.messageBox = [](HWND owner, const std::wstring& text, const std::wstring& title, UINT style) {
+            return ::MessageBoxW(owner, text.c_str(), title.c_str(), style);
+        };
+    }
+}
+
+LinkOpener::ShellExecuteFunction LinkOpener::Resolve() {
+    if (shellExecute_) return shellExecute_;
+    UniqueLibrary library(::LoadLibraryW(options_.library.c_str()));
+    if (!library) ThrowLastError(L"Loading " + options_.library);
+    FARPROC entry = ::GetProcAddress(library.get(), options_.entryPoint.c_str());
+    if (!entry) ThrowLastError(L"Finding the shell's opener");
+    shellExecute_ = reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(entry));
+    library_ = std::move(library);
+    return shellExecute_;
+}
+
+void LinkOpener::Open(LinkCommand command, HWND owner) noexcept {
+    try {
+        const std::wstring target = LinkTarget(command, options_.programFolder);
+        // The shell reports its own failures (a missing page, no associated program) itself.
+        Resolve()(nullptr, L"Open", target.c_str(), L"", L"", SW_SHOWDEFAULT);
+        return;
+    } catch (...) {
+    }
+    try {
+        ShowFailure(command, owner);
+    } catch (...) {
+        // A failure while telling of a failure has nowhere left to go.
+    }
+}
+
+void LinkOpener::ShowFailure(LinkCommand command, HWND owner) const {
+    const std::wstring text = options_.lookup(L"errores", LinkErrorKey(command));
+    const std::wstring title = options_.lookup(L"titulos", L"titulo04");
+    options_.messageBox(owner, text, kLinkErrorTitlePrefix + title, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace pixgrab

@@ -1,0 +1,64 @@
+#include "tray/tray_controller.h"
+
+#include "tray/tray_notification.h"
+
+namespace pixgrab {
+
+UINT TaskbarCreatedMessage() noexcept { return ::RegisterWindowMessageW(L"TaskbarCreated"); }
+
+TrayController::TrayController(HWND mainWindow, HICON icon, HMENU trayPopup,
+                               TrayRecord::NotifyFunction notify) noexcept
+    : window_(mainWindow), icon_(icon), popup_(trayPopup), record_(notify) {}
+
+void TrayController::OnSize(WPARAM sizeType) {
+    if (sizeType != SIZE_MINIMIZED) return;
+    record_.FillForMinimise(window_, icon_);
+    inTray_ = record_.Add();
+    if (inTray_) ::ShowWindow(window_, SW_HIDE);
+}
+
+void TrayController::OnTrayMessage(LPARAM lParam) {
+    switch (DecodeTrayNotification(lParam)) {
+        case TrayAction::Restore:
+            Restore();
+            break;
+        case TrayAction::OpenMenu:
+            OpenMenu();
+            break;
+        case TrayAction::None:
+            break;
+    }
+}
+
+void TrayController::Restore() {
+    ::ShowWindow(window_, SW_RESTORE);
+    ::SetForegroundWindow(window_);
+    ::ShowWindow(window_, SW_SHOW);
+    record_.Remove();
+    inTray_ = false;
+}
+
+void TrayController::OpenMenu() {
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    ::SetForegroundWindow(window_);
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    ::TrackPopupMenu(popup_, TPM_LEFTALIGN | TPM_LEFTBUTTON, pointer.x, pointer.y, 0, window_, nullptr);
+    // Lets the menu's modal loop see a message, so a second right click behaves (KB135788).
+    ::PostMessageW(window_, WM_NULL, 0, 0);
+}
+
+void TrayController::OnTaskbarCreated() {
+    if (!inTray_) return;
+    if (record_.Add()) return;
+    // Hidden without an icon the window could not be reached: back to the taskbar, minimised.
+    inTray_ = false;
+    ::ShowWindow(window_, SW_SHOWMINNOACTIVE);
+}
+
+void TrayController::OnUnload() {
+    record_.Remove();
+    inTray_ = false;
+}
+
+}  // namespace pixgrab
