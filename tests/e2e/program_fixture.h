@@ -1,0 +1,45 @@
+#pragma once
+// A fresh copy of the program, started with no stored capture folder and an empty clipboard.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "e2e/driver.h"
+
+namespace pixgrab::e2e {
+
+// A control of the running program by its id, wherever it sits among the window's descendants.
+HWND FindControl(HWND main, UINT id);
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartProgram(); }
+
+    void StartProgram(const ProgramCopy::Options& options = {}) {
+        setting_.Clear();
+        EmptyClipboardForTest();
+        copy_ = std::make_unique<ProgramCopy>(options);
+        program_ = std::make_unique<RunningProgram>(copy_->exe());
+        main_ = program_->WaitForWindow(MainWindow::kClassName);
+        ASSERT_NE(main_, nullptr) << "the main window did not appear";
+    }
+
+    HWND Control(UINT id) const { return FindControl(main_, id); }
+    std::wstring CaptureFolder() const { return copy_->defaultCaptureFolder(); }
+    std::vector<std::wstring> Captures() const { return FilesIn(CaptureFolder()); }
+    // Waits for the number of captures to reach `count`.
+    bool WaitForCaptures(size_t count) {
+        return WaitUntil([&] { return Captures().size() >= count; }, kCaptureWait);
+    }
+
+    SettingGuard setting_;
+    std::unique_ptr<ProgramCopy> copy_;
+    std::unique_ptr<RunningProgram> program_;
+    HWND main_ = nullptr;
+};
+
+}  // namespace pixgrab::e2e
