@@ -1,0 +1,107 @@
+// The main window as another program sees it: its size, the places of its controls, its state.
+
+#include <cmath>
+
+#include "e2e/program_fixture.h"
+#include "capture/bmp_writer.h"
+#include "forms/text.h"
+
+namespace pixgrab::e2e {
+namespace {
+
+using MainWindowEndToEnd = ProgramTest;
+
+TEST_F(MainWindowEndToEnd, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
+    const UINT dpi = DpiOf(main_);
+    RECT client{};
+    ::GetClientRect(main_, &client);
+    EXPECT_NEAR(client.right, TwipsToPixels(8295, dpi), 1);
+    EXPECT_NEAR(client.bottom, TwipsToPixels(6240, dpi), 1);
+
+    struct Expected {
+        UINT id;
+        const char* name;
+        int left, top, width, height;  // twips in the window's client area
+    };
+    const Expected expected[] = {
+        {ids::frvisor, "frvisor", 120, 120, 4815, 3975},
+        {ids::panel, "panel", 5040, 120, 3135, 3975},
+        {ids::visor, "visor", 240, 360, 4575, 3570},
+        {ids::opjpg, "opjpg", 1200, 4560, 735, 255},
+        {ids::opbmp, "opbmp", 360, 4560, 735, 255},
+        {ids::camino, "camino", 2280, 4560, 4575, 285},
+        {ids::explorarb, "explorarb", 7080, 4560, 975, 285},
+        {ids::calidad, "calidad", 240, 5640, 3135, 255},
+        {ids::progresivo, "progresivo", 4560, 5640, 255, 255},
+        {ids::limagenes, "limagenes", 5160, 360, 2895, 3600},
+    };
+    for (const auto& e : expected) {
+        HWND control = Control(e.id);
+        ASSERT_NE(control, nullptr) << e.name;
+        RECT r = ChildRectInParentClient(control, main_);
+        // Nested containers round each offset on its own: allow a pixel either way.
+        EXPECT_NEAR(r.left, TwipsToPixels(e.left, dpi), 1) << e.name;
+        EXPECT_NEAR(r.top, TwipsToPixels(e.top, dpi), 1) << e.name;
+        EXPECT_NEAR(r.right - r.left, TwipsToPixels(e.width, dpi), 1) << e.name;
+        EXPECT_NEAR(r.bottom - r.top, TwipsToPixels(e.height, dpi), 1) << e.name;
+    }
+}
+
+TEST_F(MainWindowEndToEnd, StartsCentredSizableWithoutMaximiseAndInItsDesignState) {
+    const LONG style = ::GetWindowLongW(main_, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+
+    RECT window{};
+    ::GetWindowRect(main_, &window);
+    MONITORINFO monitor{sizeof(monitor)};
+    ::GetMonitorInfoW(::MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    EXPECT_NEAR((window.left + window.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((window.top + window.bottom) / 2, (work.top + work.bottom) / 2, 2);
+
+    EXPECT_EQ(::SendMessageW(Control(ids::opjpg), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(Control(ids::opbmp), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(::SendMessageW(Control(ids::progresivo), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(WindowText(Control(ids::progresivo)), L"");
+    EXPECT_TRUE(::IsWindowEnabled(Control(ids::calidad)));
+    SCROLLINFO scroll{sizeof(scroll), SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(Control(ids::calidad), SB_CTL, &scroll));
+    EXPECT_EQ(scroll.nMin, 0);
+    EXPECT_EQ(scroll.nMax, 100);
+    EXPECT_EQ(scroll.nPos, 75);
+
+    HWND camino = Control(ids::camino);
+    EXPECT_TRUE(::GetWindowLongW(camino, GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(WindowText(camino), CaptureFolder());
+    HWND visor2 = Control(ids::visor2);
+    if (visor2) EXPECT_FALSE(::IsWindowVisible(visor2));
+}
+
+TEST_F(MainWindowEndToEnd, ScreenshotFromTheLinuxClipboardIsCaptured) {
+    // The way a Linux screenshot tool hands a picture over: an image/bmp X selection.
+    TempFolder temp;
+    const std::wstring bmp = temp.path() + L"\\shot.bmp";
+    Picture picture = MakeTestPicture(120, 80, 7);
+    WriteBmp(picture, bmp);
+
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) GTEST_SKIP() << "not running under Wine";
+    char* unixPath = unixName(bmp.c_str());
+    ASSERT_NE(unixPath, nullptr);
+    const std::wstring path = WidenUtf8(unixPath);
+    ::HeapFree(::GetProcessHeap(), 0, unixPath);
+
+    ASSERT_EQ(RunUnixCommand(L"/usr/bin/xclip -selection clipboard -t image/bmp -i \"" + path + L"\""), 0);
+    ASSERT_TRUE(WaitForCaptures(1)) << "the X selection never reached the program";
+    auto jpeg = testing::ReadJpegFile(CaptureFolder() + Captures()[0]);
+    EXPECT_EQ(jpeg.image.width, 120);
+    EXPECT_EQ(jpeg.image.height, 80);
+}
+
+}  // namespace
+}  // namespace pixgrab::e2e
