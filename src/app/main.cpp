@@ -1,0 +1,27 @@
+// Vexa Pixgrab: saves the screen captures that reach the clipboard, every three seconds.
+
+#include <windows.h>
+
+#include "app/main_window.h"
+#include "forms/errors.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    try {
+        auto window = pixgrab::MainWindow::Create(instance);
+        window->Show(showCommand);
+        MSG message{};
+        for (;;) {
+            BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+            if (got == 0 || got == -1) break;
+            if (window->PreTranslate(message)) continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        return static_cast<int>(message.wParam);
+    } catch (const pixgrab::Error& error) {
+        ::MessageBoxW(nullptr, error.message().c_str(), L"Vexa Pixgrab", MB_OK | MB_ICONERROR);
+    } catch (const std::exception& error) {
+        ::MessageBoxA(nullptr, error.what(), "Vexa Pixgrab", MB_OK | MB_ICONERROR);
+    }
+    return 1;
+}

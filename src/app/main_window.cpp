@@ -1,0 +1,224 @@
+#include "app/main_window.h"
+
+#include <commctrl.h>
+
+#include "app/format_options.h"
+#include "app/main_layout.h"
+#include "app/resource_ids.h"
+#include "capture/system_capture.h"
+#include "forms/clear_clipboard.h"
+#include "forms/dpi.h"
+#include "forms/errors.h"
+#include "forms/preview_box.h"
+#include "app/program_folder.h"
+#include "app/settings.h"
+#include "forms/scroll_bar.h"
+
+namespace pixgrab {
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = 0;
+constexpr const wchar_t* kDesignTitle = L"Capturando Imágenes Fácilmente";
+constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
+constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
+
+// The texts set at load, in the order the caption catalogue gives them.
+constexpr const wchar_t* kCaptionedControls[] = {L"frvisor", L"panel", L"Frame1", L"Frame2",
+                                                 L"Frame3",  L"explorarb", L"Label1"};
+constexpr const wchar_t* kCaptionedMenus[] = {L"archivo",     L"ayuda",       L"mopciones", L"mnusalir",
+                                              L"mnuhistorial", L"mnuverayuda", L"mnuacercade", L"mnusitioweb",
+                                              L"mnuiniciar",   L"mnuparar",    L"mPopStart", L"mPopStop",
+                                              L"mPopRestore",  L"mPopExit"};
+
+HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
+    auto icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXGRAB), IMAGE_ICON,
+                                                ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_SHARED));
+    return icon ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance, Options options)
+    : instance_(instance), options_(options), layout_(MainLayout()) {}
+
+MainWindow::~MainWindow() {
+    if (hwnd()) ::DestroyWindow(hwnd());
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options options) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &WindowBase::Proc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadProgramIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassOnce(windowClass);
+
+    std::unique_ptr<MainWindow> window(new MainWindow(instance, options));
+    window->accelerators_ = CreateMainAccelerators();
+    std::wstring title = std::wstring(kTitlePrefix) + kDesignTitle;
+    window->CreateWindowObject(kClassName, title.c_str(), kStyle, kExStyle, RECT{0, 0, 0, 0}, nullptr,
+                               nullptr, instance);
+    window->PlaceCentered();
+    return window;
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    static constexpr MessageRoute<MainWindow> routes[] = {
+        {WM_CREATE, &MainWindow::OnCreate},
+        {WM_PAINT, &MainWindow::OnPaint},
+        {WM_COMMAND, &MainWindow::OnCommand},
+        {WM_HSCROLL, &MainWindow::OnHScroll},
+        {WM_TIMER, &MainWindow::OnTimer},
+        {WM_CTLCOLORSTATIC, &MainWindow::OnCtlColorStatic},
+        {WM_DPICHANGED, &MainWindow::OnDpiChanged},
+        {WM_SIZE, &MainWindow::OnSize},
+        {WM_DESTROY, &MainWindow::OnDestroy},
+    };
+    return Route(routes, message, wParam, lParam);
+}
+
+// The window's creation: the common controls, then an empty clipboard, so that nothing copied
+// before the program started is ever saved; then the controls and the load.
+LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    // A clipboard another program holds open cannot be emptied; capture goes on all the same.
+    ClearClipboard(hwnd());
+
+    fonts_ = FontSet(WindowDpi(hwnd()));
+    layout_.Create(hwnd(), instance_, fonts_);
+    menus_.AttachBarTo(hwnd());
+    PreviewBox::From(Control(L"visor")).SetPicture(&held_);
+    PreviewBox::From(Control(L"visor2")).SetPicture(&held_);
+    ::SendMessageW(Control(L"opjpg"), BM_SETCHECK, BST_CHECKED, 0);
+    SetScrollBarRange(Control(L"calidad"), kQualityMinimum, kQualityMaximum, kQualityStart);
+    imageList_.emplace(Control(L"limagenes"), kImagePattern);
+    captureSwitch_.emplace(hwnd());
+    capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
+
+    Load();
+    if (options_.captureTimer) captureSwitch_->TurnOnAtStartUp();
+    return 0;
+}
+
+// Texts, then the capture folder and its list.
+void MainWindow::Load() {
+    ApplyCaptions();
+    SetCaptureFolder(DefaultCaptureFolder());
+}
+
+void MainWindow::ApplyCaptions() {
+    for (const wchar_t* name : kCaptionedControls) ::SetWindowTextW(Control(name), layout_.Spec(name).text);
+    ::SetWindowTextW(hwnd(), (std::wstring(kTitlePrefix) + kDesignTitle).c_str());
+    for (const wchar_t* name : kCaptionedMenus) menus_.SetCaption(name, MainMenus::DesignCaption(name));
+    ::DrawMenuBar(hwnd());
+}
+
+// Sized so the client area below the menu bar is exactly as designed, and centred on the screen.
+void MainWindow::PlaceCentered() {
+    const UINT dpi = WindowDpi(hwnd());
+    const SIZE client{TwipsToPixels(kMainClientWidth, dpi), TwipsToPixels(kMainClientHeight, dpi)};
+    RECT frame = WindowRectForClient(client, kStyle, kExStyle, true, dpi);
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    ::SetWindowPos(hwnd(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+
+    // A menu bar that wraps onto a second line takes client height: give it back.
+    RECT actual{};
+    ::GetClientRect(hwnd(), &actual);
+    width += client.cx - actual.right;
+    height += client.cy - actual.bottom;
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    int left = screen.left + (screen.right - screen.left - width) / 2;
+    int top = screen.top + (screen.bottom - screen.top - height) / 2;
+    ::SetWindowPos(hwnd(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::Show(int showCommand) {
+    ::ShowWindow(hwnd(), showCommand);
+    ::UpdateWindow(hwnd());
+}
+
+bool MainWindow::PreTranslate(MSG& message) {
+    if (!hwnd() || (message.hwnd != hwnd() && !::IsChild(hwnd(), message.hwnd))) return false;
+    if (accelerators_ && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message)) return true;
+    return ::IsDialogMessageW(hwnd(), &message) != FALSE;
+}
+
+HWND MainWindow::Control(std::wstring_view name) const { return layout_.Control(name); }
+
+LRESULT MainWindow::OnPaint(WPARAM, LPARAM) {
+    PaintScope paint(hwnd());
+    if (paint.dc()) layout_.PaintLines(paint.dc(), fonts_.dpi());
+    return 0;
+}
+
+LRESULT MainWindow::OnHScroll(WPARAM wParam, LPARAM lParam) {
+    auto bar = reinterpret_cast<HWND>(lParam);
+    if (bar && bar == Control(L"calidad")) {
+        ApplyScrollRequest(bar, LOWORD(wParam), kQualitySmallChange, kQualityLargeChange);
+    }
+    return 0;
+}
+
+LRESULT MainWindow::OnTimer(WPARAM wParam, LPARAM lParam) {
+    if (wParam != kCaptureTimerId) return Default(WM_TIMER, wParam, lParam);
+    if (capture_) capture_->Tick();
+    return 0;
+}
+
+// camino cannot be typed into, but it is still a text field: it keeps the text field's colours.
+LRESULT MainWindow::OnCtlColorStatic(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != Control(L"camino") || !::IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
+        return Default(WM_CTLCOLORSTATIC, wParam, lParam);
+    }
+    auto dc = reinterpret_cast<HDC>(wParam);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+}
+
+// Moved to a monitor with another DPI: the suggested frame, new fonts, every control placed again.
+LRESULT MainWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    FontSet fonts(LOWORD(wParam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    ::SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layout_.Apply(fonts);
+    fonts_ = std::move(fonts);  // the old fonts go only now that no control uses them
+    ::InvalidateRect(hwnd(), nullptr, TRUE);
+    return 0;
+}
+
+LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {
+    if (wParam == SIZE_MINIMIZED) MinimiseToTray();
+    return Default(WM_SIZE, wParam, lParam);
+}
+
+LRESULT MainWindow::OnDestroy(WPARAM, LPARAM) {
+    if (captureSwitch_ && captureSwitch_->on()) ::KillTimer(hwnd(), kCaptureTimerId);
+    OnUnload();
+    ::PostQuitMessage(0);
+    return 0;
+}
+
+void MainWindow::OnHandlerFailure(const std::wstring& message) noexcept {
+    WindowBase::OnHandlerFailure(message);
+    try {
+        notice_ = message;
+        ShowNotices();
+    } catch (...) {
+        // The preview itself is gone (the window is closing): the debugger output above remains.
+    }
+}
+
+}  // namespace pixgrab

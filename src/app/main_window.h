@@ -1,0 +1,136 @@
+#pragma once
+// The main window `principal`: the preview, the image list, the format options and the capture
+// folder, the menus, and the capture timer that drives the capture cycle.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/capture_switch.h"
+#include "app/main_menu.h"
+#include "capture/capture_cycle.h"
+#include "forms/file_list.h"
+#include "forms/fonts.h"
+#include "forms/handles.h"
+#include "forms/layout.h"
+#include "forms/picture.h"
+#include "forms/window_base.h"
+
+namespace pixgrab {
+
+class SystemCapture;
+
+class MainWindow final : public WindowBase, public CaptureView {
+public:
+    static constexpr const wchar_t* kClassName = L"VexaPixgrabPrincipal";
+    static constexpr const wchar_t* kTitlePrefix = L"Vexa Pixgrab - ";
+
+    struct Options {
+        // Capture is on from the start. Only tests that must keep the clipboard turn it off.
+        bool captureTimer = true;
+    };
+
+    // Creates and loads the window, not yet shown. Throws Error when it cannot be made.
+    static std::unique_ptr<MainWindow> Create(HINSTANCE instance, Options options);
+    static std::unique_ptr<MainWindow> Create(HINSTANCE instance) { return Create(instance, Options{}); }
+    ~MainWindow() override;
+
+    void Show(int showCommand);
+    // Keyboard handling for the message loop: F1, then the dialog keys (Tab, arrows, access keys;
+    // Enter and Escape reach no button). True when the message was used up.
+    bool PreTranslate(MSG& message);
+
+    // A control by its layout name; throws Error for an unknown name.
+    HWND Control(std::wstring_view name) const;
+    HMENU MenuBar() const noexcept { return menus_.bar(); }
+    HMENU TrayMenu() const { return menus_.tray(); }
+    UINT MenuId(std::wstring_view name) const { return menus_.Id(name); }
+    // Timer1 is set.
+    bool IsCaptureOn() const noexcept { return captureSwitch_ && captureSwitch_->on(); }
+
+    // Shows the folder in camino and lists its images.
+    void SetCaptureFolder(const std::wstring& folder);
+    // Told of every command the window carries out, before it runs.
+    void SetCommandObserver(std::function<void(UINT id)> observer) { commandObserver_ = std::move(observer); }
+
+    // CaptureView
+    std::wstring CaptureFolder() override;
+    FormatChoice Format() override;
+    void ShowPicture(Picture picture) override;
+    const Picture& HeldPicture() override { return held_; }
+    void ShowCaptureFailure(const std::wstring& message) override;
+    void ClearCaptureFailure() override;
+    void RefreshList() override;
+
+private:
+    struct CommandRoute {
+        UINT id;
+        int notification;  // kFromMenu for menu entries and shortcut keys
+        void (MainWindow::*handler)();
+    };
+    static constexpr int kFromMenu = -1;
+    static const CommandRoute kCommandRoutes[];
+
+    MainWindow(HINSTANCE instance, Options options);
+
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnHandlerFailure(const std::wstring& message) noexcept override;
+    LRESULT OnCreate(WPARAM, LPARAM);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnCommand(WPARAM, LPARAM);
+    LRESULT OnHScroll(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM, LPARAM);
+    LRESULT OnCtlColorStatic(WPARAM, LPARAM);
+    LRESULT OnDpiChanged(WPARAM, LPARAM);
+    LRESULT OnSize(WPARAM, LPARAM);
+    LRESULT OnDestroy(WPARAM, LPARAM);
+
+    void Load();
+    void ApplyCaptions();
+    void PlaceCentered();
+    void ShowNotices();
+    CaptureMenuPair MainMenuPair() const;
+    CaptureMenuPair TrayMenuPair() const;
+
+    // Commands.
+    void ExitAtOnce();
+    void StartFromMainMenu();
+    void StopFromMainMenu();
+    void StartFromTray();
+    void StopFromTray();
+    void ChooseBmp();
+    void ChooseJpeg();
+    void ShowSelectedImage();
+
+    // Hooks for the work that comes next (main_hooks.cpp).
+    void OpenHelpPage();       // mnuverayuda, F1
+    void OpenHistoryPage();    // mnuhistorial
+    void OpenHomePage();       // mnusitioweb
+    void OpenPartnerSite();    // mnuvialnet
+    void ShowAbout();          // mnuacercade
+    void ChooseCaptureFolder();  // explorarb
+    void RestoreFromTray();    // mPopRestore
+    void ExitFromTray();       // mPopExit
+    void MinimiseToTray();     // the window was minimised
+    void OnUnload();           // the window is being destroyed
+
+    HINSTANCE instance_;
+    Options options_;
+    Layout layout_;
+    FontSet fonts_;
+    MainMenus menus_;
+    UniqueAccelerators accelerators_;
+    std::optional<CaptureSwitch> captureSwitch_;
+    std::optional<FileList> imageList_;
+    std::unique_ptr<SystemCapture> capture_;
+    Picture held_;  // visor2's picture
+    std::wstring captureFailure_;
+    std::wstring notice_;  // a file that cannot be shown, a command that failed
+    std::function<void(UINT)> commandObserver_;
+};
+
+}  // namespace pixgrab

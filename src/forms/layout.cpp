@@ -1,0 +1,142 @@
+#include "forms/layout.h"
+
+#include <commctrl.h>
+
+#include "forms/dpi.h"
+#include "forms/errors.h"
+#include "forms/handles.h"
+#include "forms/preview_box.h"
+
+namespace pixgrab {
+namespace {
+
+struct TypeTraits {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+TypeTraits TraitsOf(ControlType type) {
+    switch (type) {
+        case ControlType::Frame: return {WC_BUTTONW, BS_GROUPBOX | WS_GROUP, 0};
+        case ControlType::Label: return {WC_STATICW, SS_LEFT, 0};
+        case ControlType::TextBox: return {WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case ControlType::CommandButton: return {WC_BUTTONW, BS_PUSHBUTTON, 0};
+        case ControlType::OptionButton: return {WC_BUTTONW, BS_AUTORADIOBUTTON, 0};
+        case ControlType::CheckBox: return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
+        case ControlType::HScrollBar: return {WC_SCROLLBARW, SBS_HORZ, 0};
+        case ControlType::FileListBox:
+            return {WC_LISTBOXW, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE};
+        case ControlType::PictureBox: return {PreviewBox::kClassName, 0, 0};
+        case ControlType::Container:
+        case ControlType::Line: break;
+    }
+    return {nullptr, 0, 0};
+}
+
+}  // namespace
+
+RECT TwipsToPixels(const RECT& twips, UINT dpi) {
+    int left = TwipsToPixels(twips.left, dpi);
+    int top = TwipsToPixels(twips.top, dpi);
+    return RECT{left, top, left + TwipsToPixels(twips.right - twips.left, dpi),
+                top + TwipsToPixels(twips.bottom - twips.top, dpi)};
+}
+
+Layout::Layout(std::span<const ControlSpec> table) : table_(table), windows_(table.size(), nullptr) {
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (!table_[i].container) continue;
+        size_t container = IndexOf(table_[i].container);
+        if (container >= i) throw Error(std::wstring(L"Layout lists ") + table_[i].name + L" before its container");
+    }
+}
+
+void Layout::Create(HWND parent, HINSTANCE instance, const FontSet& fonts) {
+    PreviewBox::Register(instance);
+    for (size_t i = 0; i < table_.size(); ++i) {
+        const ControlSpec& spec = table_[i];
+        TypeTraits traits = TraitsOf(spec.type);
+        if (!traits.className) continue;
+        DWORD style = WS_CHILD | traits.style | spec.style | (spec.hidden ? 0 : WS_VISIBLE);
+        RECT rect = PixelRect(spec.name, fonts.dpi());
+        HWND control = ::CreateWindowExW(traits.exStyle | spec.exStyle, traits.className, spec.text, style,
+                                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                         instance, nullptr);
+        if (!control) ThrowLastError(std::wstring(L"Cannot create the control ") + spec.name);
+        windows_[i] = control;
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(spec.font)), FALSE);
+    }
+}
+
+void Layout::Apply(const FontSet& fonts) {
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (!windows_[i]) continue;
+        RECT rect = PixelRect(table_[i].name, fonts.dpi());
+        ::SetWindowPos(windows_[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(windows_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(table_[i].font)), TRUE);
+    }
+}
+
+size_t Layout::IndexOf(std::wstring_view name) const {
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (name == table_[i].name) return i;
+    }
+    throw Error(L"The layout has no control named " + std::wstring(name));
+}
+
+HWND Layout::Control(std::wstring_view name) const {
+    HWND window = windows_[IndexOf(name)];
+    if (!window) throw Error(L"The control " + std::wstring(name) + L" has no window");
+    return window;
+}
+
+const ControlSpec& Layout::Spec(std::wstring_view name) const { return table_[IndexOf(name)]; }
+
+RECT Layout::TwipsRect(std::wstring_view name) const {
+    const ControlSpec& spec = Spec(name);
+    int left = spec.left;
+    int top = spec.top;
+    for (const wchar_t* container = spec.container; container;) {
+        const ControlSpec& outer = Spec(container);
+        left += outer.left;
+        top += outer.top;
+        container = outer.container;
+    }
+    return RECT{left, top, left + spec.width, top + spec.height};
+}
+
+RECT Layout::PixelRect(std::wstring_view name, UINT dpi) const { return TwipsToPixels(TwipsRect(name), dpi); }
+
+bool Layout::IsInside(size_t index, size_t container) const {
+    for (const wchar_t* outer = table_[index].container; outer;) {
+        size_t at = IndexOf(outer);
+        if (at == container) return true;
+        outer = table_[at].container;
+    }
+    return false;
+}
+
+void Layout::EnableWithContents(std::wstring_view name, bool enabled) const {
+    size_t container = IndexOf(name);
+    // A disabled group box does not disable its children: each one is told itself.
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (windows_[i] && (i == container || IsInside(i, container))) ::EnableWindow(windows_[i], enabled);
+    }
+}
+
+void Layout::PaintLines(HDC dc, UINT dpi) const {
+    for (const ControlSpec& spec : table_) {
+        if (spec.type != ControlType::Line) continue;
+        RECT twips = TwipsRect(spec.name);
+        UniqueHandle<handle_traits::NullIsInvalid<HPEN, handle_traits::DeleteGdi>> pen(
+            ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT)));
+        if (!pen) continue;
+        SelectionScope selection(dc, pen.get());
+        ::MoveToEx(dc, TwipsToPixels(twips.left, dpi), TwipsToPixels(twips.top, dpi), nullptr);
+        ::LineTo(dc, TwipsToPixels(twips.right, dpi), TwipsToPixels(twips.bottom, dpi));
+    }
+}
+
+}  // namespace pixgrab

@@ -1,0 +1,127 @@
+#include "forms/menus.h"
+
+#include "forms/errors.h"
+
+namespace pixgrab {
+namespace {
+
+std::wstring WithShortcut(const std::wstring& caption, const wchar_t* shortcut) {
+    return shortcut ? caption + L"\t" + shortcut : caption;
+}
+
+void Append(HMENU menu, const MenuItemSpec& spec, HMENU submenu) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    std::wstring text;
+    if (spec.kind == MenuItemKind::Separator) {
+        item.fMask = MIIM_FTYPE;
+        item.fType = MFT_SEPARATOR;
+    } else {
+        text = WithShortcut(spec.caption, spec.shortcut);
+        item.fMask = MIIM_STRING | MIIM_STATE | (submenu ? MIIM_SUBMENU : MIIM_ID);
+        item.dwTypeData = text.data();
+        item.fState = (spec.checked ? MFS_CHECKED : 0) | (spec.disabled ? MFS_DISABLED : 0);
+        item.wID = spec.id;
+        item.hSubMenu = submenu;
+    }
+    if (!::InsertMenuItemW(menu, ::GetMenuItemCount(menu), TRUE, &item)) {
+        ThrowLastError(std::wstring(L"Cannot add the menu entry ") + spec.name);
+    }
+}
+
+}  // namespace
+
+MenuTree::MenuTree(std::span<const MenuItemSpec> table, bool menuBar) {
+    owned_.reset(menuBar ? ::CreateMenu() : ::CreatePopupMenu());
+    if (!owned_) ThrowLastError(L"Cannot create a menu");
+    root_ = owned_.get();
+
+    std::vector<HMENU> open{root_};  // open[level] receives the rows of that level
+    for (const MenuItemSpec& spec : table) {
+        if (spec.level < 0 || static_cast<size_t>(spec.level) >= open.size()) {
+            throw Error(std::wstring(L"The menu entry ") + spec.name + L" has no menu above it");
+        }
+        open.resize(static_cast<size_t>(spec.level) + 1);
+        HMENU parent = open.back();
+        HMENU submenu = nullptr;
+        if (spec.kind == MenuItemKind::Menu) {
+            // Once appended, the submenu belongs to its parent and goes with it.
+            UniqueMenu created(::CreatePopupMenu());
+            if (!created) ThrowLastError(L"Cannot create a menu");
+            Append(parent, spec, created.get());
+            submenu = created.release();
+            open.push_back(submenu);
+        } else {
+            Append(parent, spec, nullptr);
+        }
+        entries_.push_back(Entry{&spec, parent, static_cast<UINT>(::GetMenuItemCount(parent) - 1), submenu});
+    }
+}
+
+const MenuTree::Entry& MenuTree::Find(std::wstring_view name) const {
+    for (const Entry& entry : entries_) {
+        if (name == entry.spec->name) return entry;
+    }
+    throw Error(L"There is no menu entry named " + std::wstring(name));
+}
+
+HMENU MenuTree::Submenu(std::wstring_view name) const { return Find(name).submenu; }
+
+UINT MenuTree::Id(std::wstring_view name) const { return Find(name).spec->id; }
+
+std::wstring MenuTree::Caption(std::wstring_view name) const {
+    const Entry& entry = Find(name);
+    std::wstring text = MenuItemText(entry.parent, entry.position);
+    if (entry.spec->shortcut) text = text.substr(0, text.find(L'\t'));
+    return text;
+}
+
+void MenuTree::SetCaption(std::wstring_view name, const std::wstring& caption) {
+    const Entry& entry = Find(name);
+    std::wstring text = WithShortcut(caption, entry.spec->shortcut);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = text.data();
+    if (!::SetMenuItemInfoW(entry.parent, entry.position, TRUE, &item)) {
+        ThrowLastError(L"Cannot set the caption of the menu entry " + std::wstring(name));
+    }
+}
+
+void MenuTree::AttachTo(HWND window) {
+    if (!::SetMenu(window, root_)) ThrowLastError(L"Cannot give the window its menu bar");
+    owned_.release();
+}
+
+void SetMenuItemChecked(HMENU menu, UINT id, bool checked) {
+    ::CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SetMenuItemEnabled(HMENU menu, UINT id, bool enabled) {
+    ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool IsMenuItemChecked(HMENU menu, UINT id) {
+    UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+}
+
+bool IsMenuItemEnabled(HMENU menu, UINT id) {
+    UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+std::wstring MenuItemText(HMENU menu, UINT position) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STRING;
+    if (!::GetMenuItemInfoW(menu, position, TRUE, &item)) return {};
+    std::wstring text(item.cch + 1, L'\0');
+    item.dwTypeData = text.data();
+    item.cch = static_cast<UINT>(text.size());
+    if (!::GetMenuItemInfoW(menu, position, TRUE, &item)) return {};
+    text.resize(item.cch);
+    return text;
+}
+
+}  // namespace pixgrab
