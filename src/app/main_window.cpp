@@ -71,6 +71,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     static constexpr MessageRoute<MainWindow> routes[] = {
         {WM_CREATE, &MainWindow::OnCreate},
         {WM_PAINT, &MainWindow::OnPaint},
+        {WM_PRINTCLIENT, &MainWindow::OnPrintClient},
         {WM_COMMAND, &MainWindow::OnCommand},
         {WM_HSCROLL, &MainWindow::OnHScroll},
         {WM_TIMER, &MainWindow::OnTimer},
@@ -159,6 +160,11 @@ HWND MainWindow::Control(std::wstring_view name) const { return layout_.Control(
 LRESULT MainWindow::OnPaint(WPARAM, LPARAM) {
     PaintScope paint(hwnd());
     if (paint.dc()) layout_.PaintLines(paint.dc(), fonts_.dpi());
+    return 0;
+}
+
+LRESULT MainWindow::OnPrintClient(WPARAM wParam, LPARAM) {
+    layout_.PaintLines(reinterpret_cast<HDC>(wParam), fonts_.dpi());
     return 0;
 }
 

@@ -81,6 +81,7 @@ private:
     void OnHandlerFailure(const std::wstring& message) noexcept override;
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnPrintClient(WPARAM, LPARAM);
     LRESULT OnCommand(WPARAM, LPARAM);
     LRESULT OnHScroll(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);

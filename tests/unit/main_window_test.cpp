@@ -207,6 +207,39 @@ TEST_F(MainWindowTest, ClientAreaAndControlsSitAtTheirTwipsAtTheWindowsDpi) {
     }
 }
 
+TEST_F(MainWindowTest, MovingToAnotherDpiPlacesEveryControlAgainWithFontsForIt) {
+    const UINT dpi = 2 * DpiOf(main());
+    RECT suggested{10, 20, 10 + Px(8800, dpi), 20 + Px(7600, dpi)};
+    ::SendMessageW(main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT frame{};
+    ::GetWindowRect(main(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
+    for (const Placement& p : kPlacements) {
+        RECT rect{};
+        ::GetWindowRect(control(p.name), &rect);
+        ::MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&rect), 2);
+        SCOPED_TRACE(::testing::Message() << NarrowUtf8(p.name));
+        EXPECT_EQ(rect.left, Px(p.left, dpi));
+        EXPECT_EQ(rect.top, Px(p.top, dpi));
+        EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi));
+        EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi));
+    }
+    LOGFONTW bold{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control(L"opbmp"), WM_GETFONT, 0, 0)), sizeof(bold), &bold);
+    EXPECT_EQ(bold.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
+}
+
+TEST_F(MainWindowTest, RuleAlongTheTopIsInTheWindowTextColour) {
+    Rendering client = Render(main());
+    ASSERT_GT(client.width, 100);
+    for (int x : {0, client.width / 2, client.width - 1}) {
+        EXPECT_EQ(client.at(x, 0), Rgb(::GetSysColor(COLOR_WINDOWTEXT))) << x;
+    }
+    EXPECT_EQ(client.at(client.width / 2, 2), Rgb(::GetSysColor(COLOR_BTNFACE)));
+}
+
 TEST_F(MainWindowTest, IsSizableWithMinimiseButNoMaximiseAndCentredOnTheScreen) {
     const LONG style = ::GetWindowLongW(main(), GWL_STYLE);
     EXPECT_TRUE(style & WS_THICKFRAME);
