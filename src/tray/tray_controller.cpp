@@ -13,7 +13,9 @@ TrayController::TrayController(HWND mainWindow, HICON icon, HMENU trayPopup,
 void TrayController::OnSize(WPARAM sizeType) {
     if (sizeType != SIZE_MINIMIZED) return;
     record_.FillForMinimise(window_, icon_);
-    inTray_ = record_.Add();
+    // A second minimise while in the tray finds its icon already there: the add fails, the window
+    // stays reachable through that icon.
+    if (record_.Add()) inTray_ = true;
     if (inTray_) ::ShowWindow(window_, SW_HIDE);
 }
 
