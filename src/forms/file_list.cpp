@@ -12,10 +12,16 @@ namespace pixgrab {
 namespace {
 
 // Upper-cased with the system's case table, so "A.JPG" and "a.jpg" meet on one form before the
-// wildcard match. Character by character, like the file system's own case folding.
-std::wstring FoldCase(std::wstring_view text) {
-    std::wstring folded(text);
+// wildcard match. Character by character, like the file system's own case folding. Into a
+// buffer the caller reuses: a folder of 10,000 names needs no allocation per name.
+void FoldCase(std::wstring_view text, std::wstring& folded) {
+    folded.assign(text);
     if (!folded.empty()) ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+}
+
+std::wstring FoldCase(std::wstring_view text) {
+    std::wstring folded;
+    FoldCase(text, folded);
     return folded;
 }
 
@@ -70,13 +76,20 @@ bool MatchesAny(std::wstring_view foldedName, const std::vector<std::wstring>& p
 std::vector<std::wstring> SortLikeListBox(std::vector<std::wstring> names) {
     constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
     std::vector<std::string> keys(names.size());
+    char buffer[512];  // a key is a few bytes per character: one call for any ordinary name
     for (size_t i = 0; i < names.size(); ++i) {
         const std::wstring& name = names[i];
-        int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), static_cast<int>(name.size()),
-                                   nullptr, 0, nullptr, nullptr, 0);
+        const int length = static_cast<int>(name.size());
+        int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length,
+                                   reinterpret_cast<wchar_t*>(buffer), sizeof(buffer), nullptr, nullptr, 0);
+        if (size > 0) {
+            keys[i].assign(buffer, static_cast<size_t>(size));
+            continue;
+        }
+        size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length, nullptr, 0, nullptr, nullptr, 0);
         if (size <= 0) continue;  // no key: sorts first, then by the tie-break below
         keys[i].resize(static_cast<size_t>(size));
-        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), static_cast<int>(name.size()),
+        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length,
                         reinterpret_cast<wchar_t*>(keys[i].data()), size, nullptr, nullptr, 0);
     }
     std::vector<size_t> order(names.size());
@@ -102,8 +115,8 @@ bool EndsWithSeparator(const std::wstring& folder) {
 bool SameFolder(std::wstring_view a, std::wstring_view b) {
     while (!a.empty() && (a.back() == L'\\' || a.back() == L'/')) a.remove_suffix(1);
     while (!b.empty() && (b.back() == L'\\' || b.back() == L'/')) b.remove_suffix(1);
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 // Drawing off while the box is refilled, back on (and repainted once) on every path.
@@ -135,11 +148,13 @@ std::vector<std::wstring> ListMatchingFiles(const std::wstring& folder, const st
     UniqueFind search(::FindFirstFileExW(query.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH));
     if (!search) return names;  // missing, not a folder, or not readable
+    std::wstring folded;
     do {
         // Hidden and system files stay out, as in the classic file list box with its defaults.
         constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         if (found.dwFileAttributes & kSkipped) continue;
-        if (MatchesAny(FoldCase(found.cFileName), patterns)) names.emplace_back(found.cFileName);
+        FoldCase(found.cFileName, folded);
+        if (MatchesAny(folded, patterns)) names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search.get(), &found));
     // A read that stops early (the folder vanished mid-way) keeps what was read.
     return SortLikeListBox(std::move(names));

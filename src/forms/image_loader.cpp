@@ -3,7 +3,7 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <memory>
+#include <algorithm>
 
 #include "forms/errors.h"
 #include "forms/handles.h"
@@ -14,44 +14,35 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// COM for this thread and the imaging factory made in it. COM objects belong to the apartment of
-// the thread that made them, so the cache is one per thread (thread_local below), made on first
-// use and released when the thread ends: factory first, then the COM initialisation we took.
+// The imaging factory of the calling thread: COM objects belong to the apartment of the thread
+// that made them, so there is one per thread, made on first use, so that a run that never loads a
+// picture never starts COM. It is deliberately kept until the process ends and never released:
+// the last chance to release it would be the exit path, and the program ends with ExitProcess,
+// which runs thread-exit code under the loader lock, where releasing COM objects and
+// uninitialising COM can hang or crash. The end of the process frees it.
 class ImagingFactory {
 public:
-    ImagingFactory() {
-        const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        // S_FALSE: already initialised here, still one more to balance. RPC_E_CHANGED_MODE: the thread
-        // is multithreaded; the factory works there too and that initialisation is not ours.
-        if (FAILED(init) && init != RPC_E_CHANGED_MODE) ThrowHresult(L"Images cannot be read", init);
-        ownsCom_ = SUCCEEDED(init);
-        const HRESULT made = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_PPV_ARGS(&factory_));
-        if (FAILED(made)) {
-            if (ownsCom_) ::CoUninitialize();
-            ThrowHresult(L"Images cannot be read", made);
-        }
-    }
-    ImagingFactory(const ImagingFactory&) = delete;
-    ImagingFactory& operator=(const ImagingFactory&) = delete;
-    ~ImagingFactory() {
-        factory_.Reset();
-        if (ownsCom_) ::CoUninitialize();
-    }
-
-    IWICImagingFactory* get() const noexcept { return factory_.Get(); }
-
     static IWICImagingFactory* ForThisThread() {
-        // Built lazily so a program that never loads a picture never starts COM; a failed start
-        // is tried again on the next load.
-        thread_local std::unique_ptr<ImagingFactory> cached;
-        if (!cached) cached = std::make_unique<ImagingFactory>();
-        return cached->get();
+        thread_local IWICImagingFactory* factory = nullptr;
+        if (!factory) factory = Create();  // a failure is tried again at the next load
+        return factory;
     }
 
 private:
-    bool ownsCom_ = false;
-    ComPtr<IWICImagingFactory> factory_;
+    static IWICImagingFactory* Create() {
+        const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        // S_FALSE: COM was already started on this thread. RPC_E_CHANGED_MODE: the thread is
+        // multithreaded; the factory works there too.
+        if (FAILED(init) && init != RPC_E_CHANGED_MODE) ThrowHresult(L"Images cannot be read", init);
+        ComPtr<IWICImagingFactory> factory;
+        const HRESULT made =
+            ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+        if (FAILED(made)) {
+            if (SUCCEEDED(init)) ::CoUninitialize();
+            ThrowHresult(L"Images cannot be read", made);
+        }
+        return factory.Detach();
+    }
 };
 
 [[noreturn]] void ThrowNotAnImage(HRESULT hr) {
@@ -81,12 +72,75 @@ UniqueFile OpenForReading(const std::wstring& path) {
 
 void CheckSize(UINT width, UINT height) {
     if (width == 0 || height == 0) ThrowNotAnImage(WINCODEC_ERR_BADIMAGE);
-    const bool tooLarge = width > static_cast<UINT>(Picture::kMaxSide) || height > static_cast<UINT>(Picture::kMaxSide) ||
+    const bool tooLarge = width > static_cast<UINT>(Picture::kMaxSide) ||
+                          height > static_cast<UINT>(Picture::kMaxSide) ||
                           int64_t{width} * int64_t{height} > Picture::kMaxPixels;
     if (tooLarge) {
         throw Error(L"The image is too large to show (" + std::to_wstring(width) + L" x " + std::to_wstring(height) +
                     L" pixels)");
     }
+}
+
+// The fourth byte is undefined in 32bppBGR; the picture's pixels keep it zero.
+void ClearFourthByte(Picture& picture) {
+    uint32_t* pixel = picture.pixels();
+    for (size_t i = 0, n = size_t(picture.width()) * size_t(picture.height()); i < n; ++i) pixel[i] &= 0x00FFFFFFu;
+}
+
+// `count` 24-bit B, G, R pixels packed at the start of `pixels`, widened in place to 32 bits. From
+// the last pixel back, each pixel is read before its bytes are overwritten.
+void WidenPackedBgr(uint32_t* pixels, size_t count) {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(pixels);
+    for (size_t i = count; i-- > 0;) {
+        const uint8_t* p = in + i * 3;
+        pixels[i] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+    }
+}
+
+// The 24-bit form, decoded a band of rows at a time into the band's own place in the picture and
+// widened there while it is still in the cache.
+HRESULT CopyBgr24Into(IWICBitmapSource* source, Picture& picture) {
+    constexpr int kBandRows = 32;
+    const int width = picture.width(), height = picture.height();
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        const WICRect band{0, top, width, rows};
+        const UINT stride = static_cast<UINT>(width) * 3;
+        const HRESULT hr = source->CopyPixels(&band, stride, stride * static_cast<UINT>(rows),
+                                              reinterpret_cast<BYTE*>(picture.row(top)));
+        if (FAILED(hr)) return hr;
+        WidenPackedBgr(picture.row(top), size_t(width) * size_t(rows));
+    }
+    return S_OK;
+}
+
+// Decodes the frame straight into the picture's DIB section: 32bppBGR is the picture's layout
+// (B, G, R, x), and the 24-bit form that JPEG and most BMP files decode to is widened in place,
+// which takes half the time of the general converter on a 4K screenshot (measured under Wine:
+// about 20 ms instead of 40 on top of the decoding). Anything else (grey, palettes, 16-bit,
+// alpha) goes through the converter. Size limits keep every byte count within UINT.
+void CopyPixelsInto(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, Picture& picture) {
+    const UINT width = static_cast<UINT>(picture.width()), height = static_cast<UINT>(picture.height());
+    BYTE* memory = reinterpret_cast<BYTE*>(picture.pixels());
+    WICPixelFormatGUID format{};
+    HRESULT hr = frame->GetPixelFormat(&format);
+    if (FAILED(hr)) ThrowNotAnImage(hr);
+
+    if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+        if (FAILED(hr = CopyBgr24Into(frame, picture))) ThrowNotAnImage(hr);
+        return;
+    }
+    IWICBitmapSource* source = frame;
+    ComPtr<IWICFormatConverter> converter;
+    if (!IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
+        if (FAILED(hr = factory->CreateFormatConverter(&converter))) ThrowHresult(L"Images cannot be read", hr);
+        hr = converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
+        if (FAILED(hr)) ThrowNotAnImage(hr);
+        source = converter.Get();
+    }
+    if (FAILED(hr = source->CopyPixels(nullptr, width * 4, width * 4 * height, memory))) ThrowNotAnImage(hr);
+    ClearFourthByte(picture);
 }
 
 }  // namespace
@@ -108,22 +162,8 @@ Picture LoadPictureFile(const std::wstring& path) {
     if (FAILED(hr = frame->GetSize(&width, &height))) ThrowNotAnImage(hr);
     CheckSize(width, height);
 
-    ComPtr<IWICFormatConverter> converter;
-    if (FAILED(hr = factory->CreateFormatConverter(&converter))) ThrowHresult(L"Images cannot be read", hr);
-    hr = converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                               WICBitmapPaletteTypeCustom);
-    if (FAILED(hr)) ThrowNotAnImage(hr);
-
     Picture picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
-    // 32bppBGR in memory is B, G, R, x: the picture's 0x00RRGGBB rows exactly, so the decoder
-    // writes straight into the DIB section. Size limits keep stride * height within UINT.
-    const UINT stride = width * 4;
-    const UINT bytes = stride * height;
-    hr = converter->CopyPixels(nullptr, stride, bytes, reinterpret_cast<BYTE*>(picture.pixels()));
-    if (FAILED(hr)) ThrowNotAnImage(hr);
-    // The fourth byte is undefined in 32bppBGR; the picture's pixels keep it zero.
-    uint32_t* pixel = picture.pixels();
-    for (size_t i = 0, n = size_t{width} * height; i < n; ++i) pixel[i] &= 0x00FFFFFFu;
+    CopyPixelsInto(factory, frame.Get(), picture);
     return picture;
 }
 

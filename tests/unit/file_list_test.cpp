@@ -69,8 +69,8 @@ private:
 
 TEST(ListMatchingFilesTest, ListsOnlyJpgAndBmpFilesInCaseInsensitiveOrder) {
     TempFolder folder;
-    for (const wchar_t* name : {L"e.Bmp", L"c.png", L"a.JPG", L"d.jpeg", L"f.jpg.txt", L"b.bmp", L"h.jpg_",
-                                L"jpg", L"i.jp", L"k.bmpx"})
+    for (const wchar_t* name :
+         {L"e.Bmp", L"c.png", L"a.JPG", L"d.jpeg", L"f.jpg.txt", L"b.bmp", L"h.jpg_", L"jpg", L"i.jp", L"k.bmpx"})
         folder.Touch(name);
     folder.MakeFolder(L"g.jpg");
 
@@ -85,8 +85,7 @@ TEST(ListMatchingFilesTest, OrdersByNameIgnoringCase) {
     TempFolder folder;
     for (const wchar_t* name : {L"c.JPG", L"B.jpg", L"a.bmp", L"A2.jpg"}) folder.Touch(name);
     // An ordinal order would put the capitals first: A2, B, a, c.
-    EXPECT_THAT(ListMatchingFiles(folder.path(), L"*.jpg;*.bmp"),
-                ElementsAre(L"a.bmp", L"A2.jpg", L"B.jpg", L"c.JPG"));
+    EXPECT_THAT(ListMatchingFiles(folder.path(), L"*.jpg;*.bmp"), ElementsAre(L"a.bmp", L"A2.jpg", L"B.jpg", L"c.JPG"));
 }
 
 TEST(ListMatchingFilesTest, PatternsAreWildcardsSeparatedBySemicolons) {
@@ -124,8 +123,8 @@ TEST(ListMatchingFilesTest, MissingOrInvalidFolderGivesEmptyList) {
 
 TEST(ListMatchingFilesTest, NonLatinFolderAndFileNames) {
     TempFolder folder(L"pixgrab-\u0421\u043d\u0438\u043c\u043a\u0438-\u753b\u50cf");
-    for (const wchar_t* name : {L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP", L"\u0391\u0392\u0393.txt",
-                                L"\u00e9t\u00e9.JPG"})
+    for (const wchar_t* name :
+         {L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP", L"\u0391\u0392\u0393.txt", L"\u00e9t\u00e9.JPG"})
         folder.Touch(name);
     const Names names = ListMatchingFiles(folder.path(), L"*.jpg;*.bmp");
     EXPECT_THAT(names, testing::UnorderedElementsAre(L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP",
@@ -154,8 +153,8 @@ public:
         ::RegisterClassW(&wc);  // a second registration fails harmlessly
         parent_.reset(::CreateWindowExW(0, kClass, L"file list test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr,
                                         nullptr, wc.hInstance, this));
-        box_ = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | extraStyle, 0,
-                                 0, 200, 120, parent_.get(), nullptr, wc.hInstance, nullptr);
+        box_ = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | extraStyle, 0, 0,
+                                 200, 120, parent_.get(), nullptr, wc.hInstance, nullptr);
     }
     HWND box() const { return box_; }
     int selectionNotifications() const { return notifications_; }
@@ -165,7 +164,8 @@ public:
         const LRESULT count = ::SendMessageW(box_, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             std::wstring text(static_cast<size_t>(::SendMessageW(box_, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-            text.resize(static_cast<size_t>(::SendMessageW(box_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+            text.resize(
+                static_cast<size_t>(::SendMessageW(box_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
             items.push_back(text);
         }
         return items;
@@ -222,9 +222,10 @@ TEST_P(FileListTest, RefreshKeepsScrollPositionAndSelectedNameWithoutNotifying) 
     MakeCaptures(40);
     list_.SetPath(folder_.path());
     ASSERT_EQ(host_.Items().size(), 40u);
+    // Scrolled away from the selection: re-selecting must not bring it back into view.
     ::SendMessageW(host_.box(), LB_SETCURSEL, 25, 0);
-    ::SendMessageW(host_.box(), LB_SETTOPINDEX, 20, 0);
-    ASSERT_EQ(host_.TopIndex(), 20);
+    ::SendMessageW(host_.box(), LB_SETTOPINDEX, 30, 0);
+    ASSERT_EQ(host_.TopIndex(), 30);
     ASSERT_EQ(list_.SelectedName(), L"n025.bmp");
 
     // A new file that sorts first moves every name down by one; another goes away.
@@ -236,7 +237,7 @@ TEST_P(FileListTest, RefreshKeepsScrollPositionAndSelectedNameWithoutNotifying) 
     EXPECT_EQ(host_.Items().front(), L"a-first.jpg");
     EXPECT_EQ(list_.SelectedName(), L"n025.bmp");
     EXPECT_EQ(::SendMessageW(host_.box(), LB_GETCURSEL, 0, 0), 26);
-    EXPECT_EQ(host_.TopIndex(), 20);
+    EXPECT_EQ(host_.TopIndex(), 30);
     EXPECT_EQ(host_.selectionNotifications(), 0);
 }
 
@@ -250,6 +251,16 @@ TEST_P(FileListTest, RefreshDropsTheSelectionWhenTheFileIsGone) {
     EXPECT_THAT(host_.Items(), ElementsAre(L"n000.jpg", L"n001.bmp", L"n003.bmp", L"n004.jpg"));
     EXPECT_EQ(list_.SelectedName(), L"");
     EXPECT_EQ(host_.selectionNotifications(), 0);
+}
+
+TEST_P(FileListTest, RefreshKeepsScrollPositionWithNothingSelected) {
+    MakeCaptures(40);
+    list_.SetPath(folder_.path());
+    ::SendMessageW(host_.box(), LB_SETTOPINDEX, 12, 0);
+    ASSERT_EQ(host_.TopIndex(), 12);
+    list_.Refresh();
+    EXPECT_EQ(host_.TopIndex(), 12);
+    EXPECT_EQ(list_.SelectedName(), L"");
 }
 
 TEST_P(FileListTest, SetPathToAnotherFolderReadsItFromTheTop) {

@@ -35,28 +35,42 @@ uint32_t Quadrant(int x, int y, int width, int height) {
     return right ? 0xFFFFFFu : 0x0000FFu;
 }
 
-void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Put16(Bytes& b, uint16_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+}
+void Put32(Bytes& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 
-// A BMP as a file holds it: file header, BITMAPINFOHEADER, rows padded to 4 bytes.
+// A BMP as a file holds it: file header, BITMAPINFOHEADER, palette, rows padded to 4 bytes.
+// At 8 bits, palette entry y * 16 + x holds Colour(x, y) and the pixel at (x, y) points there,
+// so every depth decodes to the same picture (up to 16 x 16).
 Bytes MakeBmp(int width, int height, int bitCount, bool topDown) {
-    const int rowBytes = (width * (bitCount / 8) + 3) & ~3;
+    const int rowBytes = (width * bitCount / 8 + 3) & ~3;
+    const int paletteBytes = bitCount == 8 ? 256 * 4 : 0;
     Bytes b{'B', 'M'};
-    Put32(b, static_cast<uint32_t>(54 + rowBytes * height));
+    Put32(b, static_cast<uint32_t>(54 + paletteBytes + rowBytes * height));
     Put32(b, 0);
-    Put32(b, 54);
+    Put32(b, static_cast<uint32_t>(54 + paletteBytes));
     Put32(b, 40);
     Put32(b, static_cast<uint32_t>(width));
     Put32(b, static_cast<uint32_t>(topDown ? -height : height));
     Put16(b, 1);
     Put16(b, static_cast<uint16_t>(bitCount));
     Put32(b, BI_RGB);
-    for (int i = 0; i < 5; ++i) Put32(b, 0);
+    for (int i = 0; i < 3; ++i) Put32(b, 0);
+    Put32(b, bitCount == 8 ? 256 : 0);
+    Put32(b, 0);
+    for (int k = 0; k < paletteBytes / 4; ++k) Put32(b, Colour(k % 16, k / 16));
     for (int row = 0; row < height; ++row) {
         const int y = topDown ? row : height - 1 - row;
         const size_t start = b.size();
         for (int x = 0; x < width; ++x) {
             const uint32_t c = Colour(x, y);
+            if (bitCount == 8) {
+                b.push_back(static_cast<uint8_t>(y * 16 + x));
+                continue;
+            }
             b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
             if (bitCount == 32) b.push_back(0);
         }
@@ -68,8 +82,8 @@ Bytes MakeBmp(int width, int height, int bitCount, bool topDown) {
 // The lossy and the sniffed formats come from the system's own encoders.
 Bytes EncodeWithWic(const GUID& container, int width, int height) {
     ComPtr<IWICImagingFactory> factory;
-    EXPECT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_PPV_ARGS(&factory)));
+    EXPECT_HRESULT_SUCCEEDED(
+        ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
     ComPtr<IStream> stream;
     EXPECT_HRESULT_SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream));
     ComPtr<IWICBitmapEncoder> encoder;
@@ -121,8 +135,8 @@ protected:
 
     std::wstring Write(const std::wstring& name, const Bytes& bytes) {
         const std::wstring path = folder_ + L"\\" + name;
-        UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
+        UniqueFile file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_TRUE(file);
         DWORD done = 0;
         if (!bytes.empty()) {
@@ -145,16 +159,22 @@ TEST_F(ImageLoaderTest, LoadsBmpPixelsExactly) {
         int width, height, bitCount;
         bool topDown;
     };
-    // 5 and 7 pixels wide: 24-bit rows carry padding; top-down rows must not come out flipped.
+    // 5 and 7 pixels wide: rows carry padding; top-down rows must not come out flipped. The
+    // depths take the three ways into the picture: 24-bit widened, 32-bit as is, 8-bit converted.
     for (const Case& c : {Case{L"bottom-up.bmp", 5, 3, 24, false}, Case{L"top-down.bmp", 7, 4, 24, true},
-                          Case{L"thirty-two.bmp", 5, 3, 32, false}}) {
+                          Case{L"thirty-two.bmp", 5, 3, 32, false}, Case{L"palette.bmp", 7, 5, 8, false},
+                          Case{L"palette-top-down.bmp", 5, 3, 8, true}, Case{L"large.bmp", 301, 200, 24, false}}) {
         SCOPED_TRACE(testing::Message() << c.name);
         const Picture picture = LoadPictureFile(Write(c.name, MakeBmp(c.width, c.height, c.bitCount, c.topDown)));
         ASSERT_EQ(picture.width(), c.width);
         ASSERT_EQ(picture.height(), c.height);
+        int wrong = 0;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                EXPECT_EQ(picture.row(y)[x], Colour(x, y)) << "pixel " << x << "," << y;
+                if (picture.row(y)[x] != Colour(x, y) && wrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex << picture.row(y)[x]
+                                  << " instead of " << Colour(x, y);
+        EXPECT_EQ(wrong, 0) << "wrong pixels";
     }
 }
 
@@ -173,7 +193,9 @@ void ExpectQuadrants(const Picture& picture) {
 }
 
 TEST_F(ImageLoaderTest, LoadsJpegCloseToWhatWasEncoded) {
-    const Picture picture = LoadPictureFile(Write(L"quadrants.jpg", EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48)));
+    // Named in two scripts: the path reaches the decoder as UTF-16 all the way.
+    const std::wstring name = L"\u0441\u043d\u0438\u043c\u043e\u043a \u753b\u50cf.jpg";
+    const Picture picture = LoadPictureFile(Write(name, EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48)));
     ASSERT_EQ(picture.width(), 64);
     ASSERT_EQ(picture.height(), 48);
     ExpectQuadrants(picture);
