@@ -13,8 +13,9 @@ namespace pixgrab {
 // file behind.
 void WriteBmp(const Picture& picture, const std::wstring& path);
 
-// The same file for a scratch copy that is read back at once and then deleted: marked temporary
-// and not flushed, so it can stay in the system's cache.
+// The same file for a scratch copy that is read back at once and then deleted: not flushed, so it
+// can stay in the system's cache, and written into the file already at `path` (as TempFile makes
+// it) rather than re-creating it; any longer earlier contents are cut off.
 void WriteScratchBmp(const Picture& picture, const std::wstring& path);
 
 }  // namespace pixgrab

@@ -43,6 +43,16 @@ DIJpgResult MapSource(const wchar_t* path, MappedSource& source) {
     return source.view ? kDIJpgOk : kDIJpgCannotReadSource;
 }
 
+// A new file is made as new; only an existing one is replaced. Replacing (truncating) makes some
+// file systems (ext4, under Wine) write the file out as soon as it is closed.
+UniqueFile CreateDestination(const wchar_t* path) {
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    UniqueFile file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, kFlags, nullptr));
+    if (!file && ::GetLastError() == ERROR_FILE_EXISTS)
+        file.reset(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, kFlags, nullptr));
+    return file;
+}
+
 int ClampQuality(int32_t quality) noexcept { return quality < 1 ? 1 : quality > 100 ? 100 : quality; }
 
 DIJpgResult WriteJpg(const wchar_t* sourcePath, const wchar_t* destinationPath, int32_t quality,
@@ -56,8 +66,7 @@ DIJpgResult WriteJpg(const wchar_t* sourcePath, const wchar_t* destinationPath, 
     // costs the file already at the destination.
     if (DIJpgResult result = ParseBmp(mapped.data(), mapped.size, bmp); result != kDIJpgOk) return result;
 
-    UniqueFile destination(::CreateFileW(destinationPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueFile destination = CreateDestination(destinationPath);
     if (!destination) return kDIJpgCannotCreateDestination;
 
     DIJpgResult result = EncodeJpeg(bmp, destination.get(), {ClampQuality(quality), progressive != 0});

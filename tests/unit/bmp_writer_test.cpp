@@ -109,12 +109,19 @@ TEST(BmpWriter, EmptyPictureThrows) {
     EXPECT_FALSE(FileExists(path));
 }
 
+// The scratch writer writes into the file it finds: new, empty or longer, the result is the same.
 TEST(BmpWriter, ScratchCopyHasTheSameBytes) {
     ScratchFolder folder;
     const Picture picture = testing::NoisePicture(33, 17);
     WriteBmp(picture, folder / L"kept.bmp");
-    WriteScratchBmp(picture, folder / L"scratch.bmp");
-    EXPECT_EQ(ReadFileBytes(folder / L"scratch.bmp"), ReadFileBytes(folder / L"kept.bmp"));
+    const std::vector<uint8_t> kept = ReadFileBytes(folder / L"kept.bmp");
+    for (size_t earlier : {size_t{0}, kept.size() / 2, kept.size() * 3}) {
+        const std::wstring scratch = folder / L"scratch.bmp";
+        if (earlier > 0) WriteFileBytes(scratch, std::vector<uint8_t>(earlier, 0xC3));
+        WriteScratchBmp(picture, scratch);
+        EXPECT_EQ(ReadFileBytes(scratch), kept) << "over " << earlier << " bytes";
+        ::DeleteFileW(scratch.c_str());
+    }
 }
 
 // The reader the tests rely on must itself notice a damaged file.
