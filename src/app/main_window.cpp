@@ -4,14 +4,14 @@
 
 #include "app/format_options.h"
 #include "app/main_layout.h"
+#include "app/program_folder.h"
 #include "app/resource_ids.h"
+#include "app/settings.h"
 #include "capture/system_capture.h"
 #include "forms/clear_clipboard.h"
 #include "forms/dpi.h"
 #include "forms/errors.h"
 #include "forms/preview_box.h"
-#include "app/program_folder.h"
-#include "app/settings.h"
 #include "forms/scroll_bar.h"
 
 namespace pixgrab {
@@ -24,12 +24,13 @@ constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
 constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
 
 // The texts set at load, in the order the caption catalogue gives them.
-constexpr const wchar_t* kCaptionedControls[] = {L"frvisor", L"panel", L"Frame1", L"Frame2",
-                                                 L"Frame3",  L"explorarb", L"Label1"};
-constexpr const wchar_t* kCaptionedMenus[] = {L"archivo",     L"ayuda",       L"mopciones", L"mnusalir",
-                                              L"mnuhistorial", L"mnuverayuda", L"mnuacercade", L"mnusitioweb",
-                                              L"mnuiniciar",   L"mnuparar",    L"mPopStart", L"mPopStop",
-                                              L"mPopRestore",  L"mPopExit"};
+constexpr const wchar_t* kCaptionedControls[] = {
+    L"frvisor", L"panel", L"Frame1", L"Frame2", L"Frame3", L"explorarb", L"Label1",
+};
+constexpr const wchar_t* kCaptionedMenus[] = {
+    L"archivo",    L"ayuda",    L"mopciones", L"mnusalir", L"mnuhistorial", L"mnuverayuda", L"mnuacercade",
+    L"mnusitioweb", L"mnuiniciar", L"mnuparar", L"mPopStart", L"mPopStop", L"mPopRestore", L"mPopExit",
+};
 
 HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
     auto icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXGRAB), IMAGE_ICON,

@@ -44,6 +44,13 @@ RECT TwipsToPixels(const RECT& twips, UINT dpi) {
 }
 
 Layout::Layout(std::span<const ControlSpec> table) : table_(table), windows_(table.size(), nullptr) {
+    // Windows take the tab order from the order of creation, which is the table's.
+    int lastTab = -1;
+    for (const ControlSpec& spec : table_) {
+        if (spec.tabIndex < 0) continue;
+        if (spec.tabIndex <= lastTab) throw Error(std::wstring(L"Layout lists ") + spec.name + L" out of tab order");
+        lastTab = spec.tabIndex;
+    }
     for (size_t i = 0; i < table_.size(); ++i) {
         if (!table_[i].container) continue;
         size_t container = IndexOf(table_[i].container);

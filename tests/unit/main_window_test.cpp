@@ -1,5 +1,5 @@
-// The main window, created in this process: its geometry at the window's DPI, menus, the capture
-// switch, the format options, the keyboard, and what the preview paints.
+// The main window, created in this process: its geometry at the window's DPI, its controls and
+// fonts, its menus, the capture switch and the format options.
 
 #include "app/main_window.h"
 
@@ -9,160 +9,15 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "capture/bmp_writer.h"
-#include "forms/preview_box.h"
 #include "forms/scroll_bar.h"
 #include "forms/text.h"
 #include "unit/image_files.h"
+#include "unit/main_window_fixture.h"
 
-namespace pixgrab {
+namespace pixgrab::window_testing {
 namespace {
 
-constexpr uint32_t kRed = 0x00FF0000;
-constexpr uint32_t kBlue = 0x000000FF;
-
 UINT DpiOf(HWND window) { return ::GetDpiForWindow(window); }
-int Px(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
-
-uint32_t Rgb(COLORREF colour) {
-    return (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    ::GetWindowTextW(window, text, 512);
-    return text;
-}
-
-// A window's client area as it paints itself, read back pixel by pixel (0x00RRGGBB).
-struct Rendering {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Rendering Render(HWND window) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    Rendering result;
-    result.width = client.right;
-    result.height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = result.width;
-    info.bmiHeader.biHeight = -result.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-    if (!bitmap || !dc) return result;
-    {
-        SelectionScope selection(dc.get(), bitmap.get());
-        ::PrintWindow(window, dc.get(), PW_CLIENTONLY);
-        ::GdiFlush();
-    }
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < result.width * result.height; ++i) result.pixels.push_back(pixels[i] & 0x00FFFFFF);
-    return result;
-}
-
-// Left half red, right half blue.
-Picture TwoColourPicture(int width, int height) {
-    Picture picture = Picture::Create(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.row(y)[x] = x < width / 2 ? kRed : kBlue;
-    }
-    return picture;
-}
-
-Picture FilledPicture(int width, int height, uint32_t colour) {
-    Picture picture = Picture::Create(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.row(y)[x] = colour;
-    }
-    return picture;
-}
-
-// The captions of a menu's entries in order, "-" for a separator.
-std::vector<std::wstring> Entries(HMENU menu) {
-    std::vector<std::wstring> entries;
-    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof(item);
-        item.fMask = MIIM_FTYPE;
-        ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
-        entries.push_back(item.fType & MFT_SEPARATOR ? L"-" : MenuItemText(menu, static_cast<UINT>(i)));
-    }
-    return entries;
-}
-
-void PutTextOnClipboard(HWND owner, const wchar_t* text) {
-    ASSERT_TRUE(::OpenClipboard(owner));
-    ::EmptyClipboard();
-    size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(::GlobalLock(memory), text, bytes);
-    ::GlobalUnlock(memory);
-    ::SetClipboardData(CF_UNICODETEXT, memory);
-    ::CloseClipboard();
-}
-
-bool ClipboardHoldsText() { return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
-
-MSG KeyDown(HWND target, WPARAM key) {
-    MSG message{};
-    message.hwnd = target;
-    message.message = WM_KEYDOWN;
-    message.wParam = key;
-    message.lParam = 1;
-    return message;
-}
-
-// Runs the window's messages that are already waiting (paint, posted notifications).
-void Pump() {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The capture timer stays off: a tick here would take this display's clipboard and
-        // write into the program folder.
-        window_ = MainWindow::Create(::GetModuleHandleW(nullptr), MainWindow::Options{.captureTimer = false});
-        window_->SetCommandObserver([this](UINT id) { commands_.push_back(id); });
-    }
-    void TearDown() override {
-        window_.reset();
-        // Destroying the window asked this thread's message loop to end; this test's loop is gone.
-        MSG quit;
-        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-
-    HWND main() const { return window_->hwnd(); }
-    HWND control(const wchar_t* name) const { return window_->Control(name); }
-    void Command(UINT id) { ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    bool Checked(const wchar_t* name) const { return ::SendMessageW(control(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-    bool Enabled(const wchar_t* name) const { return ::IsWindowEnabled(control(name)) != FALSE; }
-
-    // Shown and focused, for the tests that press keys.
-    void ShowAndFocus(const wchar_t* name) {
-        window_->Show(SW_SHOW);
-        ::SetForegroundWindow(main());
-        ::SetFocus(control(name));
-        Pump();
-        ASSERT_EQ(::GetFocus(), control(name));
-    }
-
-    std::unique_ptr<MainWindow> window_;
-    std::vector<UINT> commands_;
-};
 
 struct Placement {
     const wchar_t* name;
@@ -339,19 +194,6 @@ TEST_F(MainWindowTest, MenuBarHasThreeMenusAndTheTrayMenuIsApart) {
     }
 }
 
-struct PairState {
-    bool startChecked, startEnabled, stopChecked, stopEnabled;
-    bool operator==(const PairState&) const = default;
-};
-
-PairState StateOf(HMENU menu, UINT start, UINT stop) {
-    return {IsMenuItemChecked(menu, start), IsMenuItemEnabled(menu, start), IsMenuItemChecked(menu, stop),
-            IsMenuItemEnabled(menu, stop)};
-}
-
-constexpr PairState kShowsOn{true, false, false, true};
-constexpr PairState kShowsOff{false, true, true, false};
-
 TEST_F(MainWindowTest, BothMenusStartShowingCaptureOn) {
     EXPECT_TRUE(StateOf(window_->MenuBar(), ids::mnuiniciar, ids::mnuparar) == kShowsOn);
     EXPECT_TRUE(StateOf(window_->TrayMenu(), ids::mPopStart, ids::mPopStop) == kShowsOn);
@@ -409,9 +251,7 @@ TEST(MainWindowStartUp, EmptiesTheClipboardAndCapturesFromTheStart) {
     EXPECT_FALSE(window->IsCaptureOn());
     EXPECT_FALSE(ClipboardHoldsText());
     window.reset();
-    MSG quit;
-    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    DropQuitMessage();
 }
 
 TEST_F(MainWindowTest, BmpDisablesTheJpegSettingsAndJpegBringsThemBackUnchanged) {
@@ -466,111 +306,6 @@ TEST_F(MainWindowTest, QualityRunsFromZeroToHundredStartingAtSeventyFiveInStepsO
     }
 }
 
-TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
-    ShowAndFocus(L"explorarb");
-    // The observer does see a real click of the focused button.
-    ::SendMessageW(control(L"explorarb"), BM_CLICK, 0, 0);
-    ASSERT_EQ(commands_, (std::vector<UINT>{ids::explorarb}));
-    commands_.clear();
-
-    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        for (const wchar_t* focus : {L"explorarb", L"camino", L"limagenes"}) {
-            ::SetFocus(control(focus));
-            MSG message = KeyDown(control(focus), key);
-            if (!window_->PreTranslate(message)) {
-                ::TranslateMessage(&message);
-                ::DispatchMessageW(&message);
-            }
-            Pump();
-        }
-    }
-    ::SendMessageW(main(), WM_COMMAND, IDOK, 0);
-    ::SendMessageW(main(), WM_COMMAND, IDCANCEL, 0);
-    Pump();
-    EXPECT_TRUE(commands_.empty());
-    EXPECT_TRUE(::IsWindowVisible(main()));
-    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::mnuiniciar, ids::mnuparar) == kShowsOn);
-
-    MSG f1 = KeyDown(control(L"explorarb"), VK_F1);
-    EXPECT_TRUE(window_->PreTranslate(f1));
-    EXPECT_EQ(commands_, (std::vector<UINT>{ids::mnuverayuda}));
-}
-
-TEST_F(MainWindowTest, TabVisitsTheFocusableControlsInTabOrder) {
-    ShowAndFocus(L"opjpg");
-    const std::vector<std::wstring> expected = {L"camino", L"explorarb", L"calidad", L"progresivo", L"limagenes",
-                                                L"opjpg"};
-    for (const std::wstring& name : expected) {
-        MSG tab = KeyDown(::GetFocus(), VK_TAB);
-        EXPECT_TRUE(window_->PreTranslate(tab));
-        Pump();
-        EXPECT_EQ(::GetFocus(), control(name.c_str())) << "expected " << NarrowUtf8(name);
-    }
-}
-
-TEST_F(MainWindowTest, HeldPictureIsPaintedStretchedIntoVisor) {
-    Rendering empty = Render(control(L"visor"));
-    ASSERT_GT(empty.width, 100);
-    EXPECT_EQ(empty.at(empty.width / 2, empty.height / 2), Rgb(::GetSysColor(COLOR_WINDOW)));
-
-    window_->ShowPicture(TwoColourPicture(8, 2));
-    EXPECT_EQ(window_->HeldPicture().width(), 8);
-    Rendering shown = Render(control(L"visor"));
-    for (int y : {1, shown.height / 2, shown.height - 2}) {
-        EXPECT_EQ(shown.at(1, y), kRed) << y;
-        EXPECT_EQ(shown.at(shown.width / 4, y), kRed) << y;
-        EXPECT_EQ(shown.at(shown.width * 3 / 4, y), kBlue) << y;
-        EXPECT_EQ(shown.at(shown.width - 2, y), kBlue) << y;
-    }
-}
-
-TEST_F(MainWindowTest, CaptureFailureNoticeShowsOverThePreviewAndClears) {
-    window_->ShowPicture(FilledPicture(4, 4, kRed));
-    PreviewBox& preview = PreviewBox::From(control(L"visor"));
-    const std::wstring failure = L"Z:\\no\\such\\folder\\1112026_12345.jpg: The system cannot find the path specified";
-
-    window_->ShowCaptureFailure(failure);
-    EXPECT_EQ(preview.notice(), failure);
-    Rendering withNotice = Render(control(L"visor"));
-    EXPECT_NE(withNotice.at(withNotice.width / 2, withNotice.height - 3), kRed) << "the notice covers the bottom";
-    EXPECT_EQ(withNotice.at(withNotice.width / 2, 3), kRed) << "the picture stays in view above it";
-
-    window_->ClearCaptureFailure();
-    EXPECT_EQ(preview.notice(), L"");
-    Rendering cleared = Render(control(L"visor"));
-    EXPECT_EQ(cleared.at(cleared.width / 2, cleared.height - 3), kRed);
-}
-
-TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotice) {
-    testing::ScratchFolder folder;
-    WriteBmp(TwoColourPicture(6, 3), folder / L"a.bmp");
-    testing::WriteFileBytes(folder / L"b.bmp", {'B', 'M', 0, 0});
-    testing::WriteFileBytes(folder / L"c.png", {});
-    window_->SetCaptureFolder(folder.path());
-    EXPECT_EQ(TextOf(control(L"camino")), folder.path());
-    HWND list = control(L"limagenes");
-    ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "only *.jpg and *.bmp are listed";
-
-    const auto click = [&](int index) {
-        ::SendMessageW(list, LB_SETCURSEL, index, 0);
-        ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::limagenes, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    };
-    click(0);
-    EXPECT_EQ(window_->HeldPicture().width(), 6);
-    EXPECT_EQ(window_->HeldPicture().height(), 3);
-    Rendering shown = Render(control(L"visor"));
-    EXPECT_EQ(shown.at(shown.width / 4, shown.height / 2), kRed);
-    EXPECT_EQ(shown.at(shown.width * 3 / 4, shown.height / 2), kBlue);
-
-    click(1);
-    EXPECT_EQ(window_->HeldPicture().width(), 6) << "the earlier picture stays";
-    const std::wstring& notice = PreviewBox::From(control(L"visor")).notice();
-    EXPECT_NE(notice.find(L"b.bmp"), std::wstring::npos) << NarrowUtf8(notice);
-    EXPECT_GT(notice.size(), std::wstring(L"b.bmp: ").size()) << "a reason follows the name";
-
-    window_->ShowPicture(FilledPicture(2, 2, kBlue));
-    EXPECT_EQ(PreviewBox::From(control(L"visor")).notice(), L"") << "a new picture replaces the notice";
-}
 
 }  // namespace
-}  // namespace pixgrab
+}  // namespace pixgrab::window_testing

@@ -1,0 +1,129 @@
+// The main window, created in this process: the keyboard (dialog keys, tab order, F1), the
+// preview it paints, the notices over it, and clicks in the image list.
+
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "capture/bmp_writer.h"
+#include "forms/preview_box.h"
+#include "forms/text.h"
+#include "unit/image_files.h"
+#include "unit/main_window_fixture.h"
+
+namespace pixgrab::window_testing {
+namespace {
+
+TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
+    ShowAndFocus(L"explorarb");
+    // The observer does see a real click of the focused button.
+    ::SendMessageW(control(L"explorarb"), BM_CLICK, 0, 0);
+    ASSERT_EQ(commands_, (std::vector<UINT>{ids::explorarb}));
+    commands_.clear();
+
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        for (const wchar_t* focus : {L"explorarb", L"camino", L"limagenes"}) {
+            ::SetFocus(control(focus));
+            MSG message = KeyDown(control(focus), key);
+            if (!window_->PreTranslate(message)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+            Pump();
+        }
+    }
+    ::SendMessageW(main(), WM_COMMAND, IDOK, 0);
+    ::SendMessageW(main(), WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_TRUE(commands_.empty());
+    EXPECT_TRUE(::IsWindowVisible(main()));
+    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::mnuiniciar, ids::mnuparar) == kShowsOn);
+
+    MSG f1 = KeyDown(control(L"explorarb"), VK_F1);
+    EXPECT_TRUE(window_->PreTranslate(f1));
+    EXPECT_EQ(commands_, (std::vector<UINT>{ids::mnuverayuda}));
+}
+
+TEST_F(MainWindowTest, TabVisitsTheFocusableControlsInTabOrder) {
+    ShowAndFocus(L"opjpg");
+    const std::vector<std::wstring> expected = {L"camino", L"explorarb", L"calidad", L"progresivo", L"limagenes",
+                                                L"opjpg"};
+    for (const std::wstring& name : expected) {
+        MSG tab = KeyDown(::GetFocus(), VK_TAB);
+        EXPECT_TRUE(window_->PreTranslate(tab));
+        Pump();
+        EXPECT_EQ(::GetFocus(), control(name.c_str())) << "expected " << NarrowUtf8(name);
+    }
+}
+
+TEST_F(MainWindowTest, HeldPictureIsPaintedStretchedIntoVisor) {
+    Rendering empty = Render(control(L"visor"));
+    ASSERT_GT(empty.width, 100);
+    EXPECT_EQ(empty.at(empty.width / 2, empty.height / 2), Rgb(::GetSysColor(COLOR_WINDOW)));
+
+    window_->ShowPicture(TwoColourPicture(8, 2));
+    EXPECT_EQ(window_->HeldPicture().width(), 8);
+    Rendering shown = Render(control(L"visor"));
+    for (int y : {1, shown.height / 2, shown.height - 2}) {
+        EXPECT_EQ(shown.at(1, y), kRed) << y;
+        EXPECT_EQ(shown.at(shown.width / 4, y), kRed) << y;
+        EXPECT_EQ(shown.at(shown.width * 3 / 4, y), kBlue) << y;
+        EXPECT_EQ(shown.at(shown.width - 2, y), kBlue) << y;
+    }
+}
+
+TEST_F(MainWindowTest, CaptureFailureNoticeShowsOverThePreviewAndClears) {
+    window_->ShowPicture(FilledPicture(4, 4, kRed));
+    PreviewBox& preview = PreviewBox::From(control(L"visor"));
+    const std::wstring failure = L"Z:\\no\\such\\folder\\1112026_12345.jpg: The system cannot find the path specified";
+
+    window_->ShowCaptureFailure(failure);
+    EXPECT_EQ(preview.notice(), failure);
+    Rendering withNotice = Render(control(L"visor"));
+    EXPECT_NE(withNotice.at(withNotice.width / 2, withNotice.height - 3), kRed) << "the notice covers the bottom";
+    EXPECT_EQ(withNotice.at(withNotice.width / 2, 3), kRed) << "the picture stays in view above it";
+
+    window_->ClearCaptureFailure();
+    EXPECT_EQ(preview.notice(), L"");
+    Rendering cleared = Render(control(L"visor"));
+    EXPECT_EQ(cleared.at(cleared.width / 2, cleared.height - 3), kRed);
+}
+
+TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotice) {
+    testing::ScratchFolder folder;
+    WriteBmp(TwoColourPicture(6, 3), folder / L"a.bmp");
+    testing::WriteFileBytes(folder / L"b.bmp", {'B', 'M', 0, 0});
+    testing::WriteFileBytes(folder / L"c.png", {});
+    window_->SetCaptureFolder(folder.path());
+    EXPECT_EQ(TextOf(control(L"camino")), folder.path());
+    HWND list = control(L"limagenes");
+    ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "only *.jpg and *.bmp are listed";
+
+    const auto click = [&](int index) {
+        ::SendMessageW(list, LB_SETCURSEL, index, 0);
+        ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::limagenes, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    };
+    click(0);
+    EXPECT_EQ(window_->HeldPicture().width(), 6);
+    EXPECT_EQ(window_->HeldPicture().height(), 3);
+    Rendering shown = Render(control(L"visor"));
+    EXPECT_EQ(shown.at(shown.width / 4, shown.height / 2), kRed);
+    EXPECT_EQ(shown.at(shown.width * 3 / 4, shown.height / 2), kBlue);
+
+    click(1);
+    EXPECT_EQ(window_->HeldPicture().width(), 6) << "the earlier picture stays";
+    const std::wstring& notice = PreviewBox::From(control(L"visor")).notice();
+    EXPECT_NE(notice.find(L"b.bmp"), std::wstring::npos) << NarrowUtf8(notice);
+    EXPECT_GT(notice.size(), std::wstring(L"b.bmp: ").size()) << "a reason follows the name";
+
+    window_->ShowPicture(FilledPicture(2, 2, kBlue));
+    EXPECT_EQ(PreviewBox::From(control(L"visor")).notice(), L"") << "a new picture replaces the notice";
+}
+
+
+}  // namespace
+}  // namespace pixgrab::window_testing
