@@ -40,8 +40,7 @@ HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, Options options)
-    : instance_(instance), options_(options), layout_(MainLayout()) {}
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance), layout_(MainLayout()) {}
 
 MainWindow::~MainWindow() {
     if (hwnd()) ::DestroyWindow(hwnd());
@@ -59,12 +58,15 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
     windowClass.lpszClassName = kClassName;
     RegisterClassOnce(windowClass);
 
-    std::unique_ptr<MainWindow> window(new MainWindow(instance, options));
+    std::unique_ptr<MainWindow> window(new MainWindow(instance));
     window->accelerators_ = CreateMainAccelerators();
     std::wstring title = std::wstring(kTitlePrefix) + kDesignTitle;
     window->CreateWindowObject(kClassName, title.c_str(), kStyle, kExStyle, RECT{0, 0, 0, 0}, nullptr,
                                nullptr, instance);
+    window->Load();
     window->PlaceCentered();
+    // Capture is on from the start; only now, so no tick can come while the window still loads.
+    if (options.captureTimer) window->captureSwitch_->TurnOnAtStartUp();
     return window;
 }
 
@@ -85,7 +87,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The window's creation: the common controls, then an empty clipboard, so that nothing copied
-// before the program started is ever saved; then the controls and the load.
+// before the program started is ever saved; then the controls as designed.
 LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -102,13 +104,11 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     imageList_.emplace(Control(L"limagenes"), kImagePattern);
     captureSwitch_.emplace(hwnd());
     capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
-
-    Load();
-    if (options_.captureTimer) captureSwitch_->TurnOnAtStartUp();
     return 0;
 }
 
-// Texts, then the capture folder and its list.
+// The load, after creation and before the window is first shown: texts, then the capture folder
+// and its list.
 void MainWindow::Load() {
     ApplyCaptions();
     SetCaptureFolder(DefaultCaptureFolder());

@@ -75,7 +75,7 @@ private:
     static constexpr int kFromMenu = -1;
     static const CommandRoute kCommandRoutes[];
 
-    MainWindow(HINSTANCE instance, Options options);
+    explicit MainWindow(HINSTANCE instance);
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHandlerFailure(const std::wstring& message) noexcept override;
@@ -120,7 +120,6 @@ private:
     void OnUnload();           // the window is being destroyed
 
     HINSTANCE instance_;
-    Options options_;
     Layout layout_;
     FontSet fonts_;
     MainMenus menus_;
