@@ -92,6 +92,7 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
+    if (!FileExists(path)) return {};
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) Fail(L"cannot open " + path);
@@ -354,22 +355,30 @@ Picture MakeTestPicture(int width, int height, uint32_t seed) {
 }
 
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout) {
+    // Wine starts Unix programs but hands back no process handle to wait on, so the shell leaves
+    // the exit code in a file when the command is done.
+    TempFolder temp(L"vpg-unix");
+    const std::wstring marker = temp.path() + L"\\status";
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return -1;
+    char* markerPath = unixName(marker.c_str());
+    if (!markerPath) return -1;
+    const std::wstring unixMarker = WidenUtf8(markerPath);
+    ::HeapFree(::GetProcessHeap(), 0, markerPath);
+
+    std::wstring line = L"/bin/sh -c \"(" + commandLine + L"); echo $? > '" + unixMarker + L"'\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::wstring line = commandLine;
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
         return -1;
     }
-    UniqueKernelHandle process(info.hProcess);
-    ::CloseHandle(info.hThread);
-    if (::WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
-        ::TerminateProcess(info.hProcess, 1);
-        return -2;
-    }
-    DWORD code = 0;
-    ::GetExitCodeProcess(info.hProcess, &code);
-    return static_cast<int>(code);
+    if (info.hThread) ::CloseHandle(info.hThread);
+    if (info.hProcess) ::CloseHandle(info.hProcess);
+    if (!WaitUntil([&] { return !ReadFileBytes(marker).empty(); }, timeout)) return -2;
+    return std::atoi(ReadFileBytes(marker).c_str());
 }
 
 }  // namespace pixgrab::e2e

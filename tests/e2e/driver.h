@@ -33,7 +33,7 @@ private:
 
 void RemoveTree(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
-std::string ReadFileBytes(const std::wstring& path);
+std::string ReadFileBytes(const std::wstring& path);  // empty when the file is missing
 bool FileExists(const std::wstring& path);
 // Names of the regular files in a folder (not recursive), sorted.
 std::vector<std::wstring> FilesIn(const std::wstring& folder);
@@ -120,7 +120,8 @@ void EmptyClipboardForTest();
 // A screenshot-like test picture: a gradient with sharp blocks, different for each seed.
 Picture MakeTestPicture(int width, int height, uint32_t seed);
 
-// Runs a Unix program (xclip, xdotool) from inside Wine; returns its exit code.
+// Runs a shell command line on the Unix side (xclip, xdotool); returns its exit status, -2 when it
+// did not finish in time.
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace pixgrab::e2e

@@ -4,6 +4,7 @@
 
 #include "e2e/program_fixture.h"
 #include "capture/bmp_writer.h"
+#include "unit/image_files.h"
 #include "forms/text.h"
 
 namespace pixgrab::e2e {
@@ -56,7 +57,8 @@ TEST_F(MainWindowEndToEnd, StartsCentredSizableWithoutMaximiseAndInItsDesignStat
 
     RECT window{};
     ::GetWindowRect(main_, &window);
-    MONITORINFO monitor{sizeof(monitor)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
     ::GetMonitorInfoW(::MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
     EXPECT_NEAR((window.left + window.right) / 2, (work.left + work.right) / 2, 2);
@@ -67,7 +69,9 @@ TEST_F(MainWindowEndToEnd, StartsCentredSizableWithoutMaximiseAndInItsDesignStat
     EXPECT_EQ(::SendMessageW(Control(ids::progresivo), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(WindowText(Control(ids::progresivo)), L"");
     EXPECT_TRUE(::IsWindowEnabled(Control(ids::calidad)));
-    SCROLLINFO scroll{sizeof(scroll), SIF_ALL};
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_ALL;
     ASSERT_TRUE(::GetScrollInfo(Control(ids::calidad), SB_CTL, &scroll));
     EXPECT_EQ(scroll.nMin, 0);
     EXPECT_EQ(scroll.nMax, 100);
@@ -77,7 +81,9 @@ TEST_F(MainWindowEndToEnd, StartsCentredSizableWithoutMaximiseAndInItsDesignStat
     EXPECT_TRUE(::GetWindowLongW(camino, GWL_STYLE) & ES_READONLY);
     EXPECT_EQ(WindowText(camino), CaptureFolder());
     HWND visor2 = Control(ids::visor2);
-    if (visor2) EXPECT_FALSE(::IsWindowVisible(visor2));
+    if (visor2) {
+        EXPECT_FALSE(::IsWindowVisible(visor2));
+    }
 }
 
 TEST_F(MainWindowEndToEnd, ScreenshotFromTheLinuxClipboardIsCaptured) {
@@ -96,7 +102,8 @@ TEST_F(MainWindowEndToEnd, ScreenshotFromTheLinuxClipboardIsCaptured) {
     const std::wstring path = WidenUtf8(unixPath);
     ::HeapFree(::GetProcessHeap(), 0, unixPath);
 
-    ASSERT_EQ(RunUnixCommand(L"/usr/bin/xclip -selection clipboard -t image/bmp -i \"" + path + L"\""), 0);
+    // xclip stays behind to serve the selection until the program takes it over by emptying it.
+    ASSERT_EQ(RunUnixCommand(L"xclip -selection clipboard -t image/bmp -i '" + path + L"' >/dev/null 2>&1 &"), 0);
     ASSERT_TRUE(WaitForCaptures(1)) << "the X selection never reached the program";
     auto jpeg = testing::ReadJpegFile(CaptureFolder() + Captures()[0]);
     EXPECT_EQ(jpeg.image.width, 120);
