@@ -42,10 +42,13 @@ double NowMs() {
     return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
 }
 
-// Runs `work` `runs` times and prints one line: min, median, max and the target.
-double Measure(const char* what, int runs, double targetMs, const std::function<void()>& work) {
+// Runs `work` `runs` times, each after an untimed `prepare`, and prints one line: min, median,
+// max and the target.
+double Measure(const char* what, int runs, double targetMs, const std::function<void()>& work,
+               const std::function<void()>& prepare = {}) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (prepare) prepare();
         const double start = NowMs();
         work();
         times.push_back(NowMs() - start);
@@ -183,16 +186,31 @@ void BenchListing(HWND listBox, const std::wstring& root, int count, double refr
             [&] { listed = ListMatchingFiles(folder, L"*.jpg;*.bmp").size(); });
     if (listed != static_cast<size_t>(count)) std::printf("  (listed %zu of %d files!)\n", listed, count);
 
+    const std::wstring empty = folder + L"-empty";
+    ::CreateDirectoryW(empty.c_str(), nullptr);
     FileList list(listBox, L"*.jpg;*.bmp");
-    list.SetPath(folder + L"\\");
-    // As after a capture: the user has scrolled and clicked somewhere in the middle.
+    Measure(("FileList::SetPath (refill) + repaint, " + n + " files").c_str(), 9, 0,
+            [&] {
+                list.SetPath(folder + L"\\");
+                ::UpdateWindow(listBox);
+            },
+            [&] { list.SetPath(empty); });
+
+    // As after a capture: one new file, and the user has scrolled and clicked in the middle.
     ::SendMessageW(listBox, LB_SETCURSEL, static_cast<WPARAM>(count / 2), 0);
     ::SendMessageW(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(count / 2 - 3), 0);
-    Measure(("FileList::Refresh, " + n + " files").c_str(), 9, refreshTarget, [&] { list.Refresh(); });
-    Measure(("FileList::Refresh + repaint, " + n + " files").c_str(), 9, refreshTarget, [&] {
-        list.Refresh();
-        ::UpdateWindow(listBox);
-    });
+    int captures = 0;
+    const auto newCapture = [&] { CreateEmptyFile(folder + L"\\2712026_" + std::to_wstring(++captures) + L".jpg"); };
+    Measure(("FileList::Refresh after a capture, " + n + " files").c_str(), 9, refreshTarget, [&] { list.Refresh(); },
+            newCapture);
+    Measure(
+        "  the same + repaint", 9, refreshTarget,
+        [&] {
+            list.Refresh();
+            ::UpdateWindow(listBox);
+        },
+        newCapture);
+    Measure(("FileList::Refresh, nothing new, " + n + " files").c_str(), 9, 0, [&] { list.Refresh(); });
     PumpMessages();
 }
 

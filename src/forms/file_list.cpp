@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 
 #include "forms/errors.h"
 #include "forms/handles.h"
@@ -170,12 +172,12 @@ void FileList::SetPath(const std::wstring& folder) {
     }
     folder_ = folder;
     // Another folder starts at its top, with nothing chosen.
-    Fill(ListMatchingFiles(folder_, pattern_), 0, std::wstring());
+    Show(ListMatchingFiles(folder_, pattern_), 0, std::wstring(), false);
 }
 
 void FileList::Refresh() {
     const LRESULT top = ::SendMessageW(listBox_, LB_GETTOPINDEX, 0, 0);
-    Fill(ListMatchingFiles(folder_, pattern_), top == LB_ERR ? 0 : static_cast<int>(top), SelectedName());
+    Show(ListMatchingFiles(folder_, pattern_), top == LB_ERR ? 0 : static_cast<int>(top), SelectedName(), true);
 }
 
 std::wstring FileList::SelectedName() const {
@@ -191,27 +193,86 @@ std::wstring FileList::SelectedName() const {
     return text;
 }
 
-void FileList::Fill(const std::vector<std::wstring>& names, int topIndex, const std::wstring& selected) {
-    RedrawOff quiet(listBox_);
+bool FileList::BoxHoldsShown() const {
+    const LRESULT count = ::SendMessageW(listBox_, LB_GETCOUNT, 0, 0);
+    return count != LB_ERR && static_cast<size_t>(count) == shown_.size();
+}
+
+void FileList::Show(std::vector<std::wstring> names, int topIndex, const std::wstring& selected, bool incremental) {
+    // The usual refresh after a tick finds nothing new: the box is left alone, without a flicker.
+    if (incremental && names == shown_ && BoxHoldsShown()) return;
+    std::optional<std::vector<Edit>> edits;
+    if (incremental && BoxHoldsShown()) edits = PlanEdits(names);
+    shown_.clear();  // out of step until the box holds `names`, even if filling it fails
+    {
+        RedrawOff quiet(listBox_);
+        if (edits) {
+            ApplyEdits(*edits);
+        } else {
+            Fill(names);
+        }
+        // LB_SETCURSEL sends no LBN_SELCHANGE: re-selecting does not count as a click.
+        const auto found = selected.empty() ? names.end() : std::find(names.begin(), names.end(), selected);
+        const WPARAM selectIndex = found == names.end() ? static_cast<WPARAM>(-1) : found - names.begin();
+        ::SendMessageW(listBox_, LB_SETCURSEL, selectIndex, 0);
+        if (!names.empty()) {
+            const int top = std::clamp(topIndex, 0, static_cast<int>(names.size()) - 1);
+            ::SendMessageW(listBox_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+        }
+    }
+    shown_ = std::move(names);
+}
+
+// After a capture the folder has one name more. Both lists are in the same order, so one walk
+// finds the names to take out and to put in; a few edits cost far less than refilling 10,000
+// items. Many changes, or the same names in another order, are left to a refill.
+std::optional<std::vector<FileList::Edit>> FileList::PlanEdits(const std::vector<std::wstring>& names) const {
+    constexpr size_t kMaxEdits = 256;  // beyond this a refill is as quick
+    const std::unordered_set<std::wstring_view> now(names.begin(), names.end());
+    const std::unordered_set<std::wstring_view> before(shown_.begin(), shown_.end());
+    std::vector<Edit> edits;
+    size_t i = 0, j = 0, at = 0;
+    while (i < shown_.size() || j < names.size()) {
+        if (edits.size() > kMaxEdits) return std::nullopt;
+        if (i < shown_.size() && j < names.size() && shown_[i] == names[j]) {
+            ++i, ++j, ++at;
+        } else if (i < shown_.size() && !now.count(shown_[i])) {
+            edits.push_back({at, nullptr});
+            ++i;
+        } else if (j < names.size() && !before.count(names[j])) {
+            edits.push_back({at, &names[j]});
+            ++j, ++at;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return edits;
+}
+
+void FileList::ApplyEdits(const std::vector<Edit>& edits) {
+    for (const Edit& edit : edits) {
+        if (!edit.insert) {
+            ::SendMessageW(listBox_, LB_DELETESTRING, edit.index, 0);
+            continue;
+        }
+        // LB_INSERTSTRING puts the name where it is told, also in a LBS_SORT box; our order is the box's own.
+        const LRESULT at =
+            ::SendMessageW(listBox_, LB_INSERTSTRING, edit.index, reinterpret_cast<LPARAM>(edit.insert->c_str()));
+        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+    }
+}
+
+void FileList::Fill(const std::vector<std::wstring>& names) {
     ::SendMessageW(listBox_, LB_RESETCONTENT, 0, 0);
     size_t bytes = 0;
     for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
     ::SendMessageW(listBox_, LB_INITSTORAGE, names.size(), bytes);
-
-    int selectIndex = -1;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (const std::wstring& name : names) {
         // Appended in our order: LB_INSERTSTRING does not make a LBS_SORT box search for a place,
         // and our order is the box's own.
-        const LRESULT at = ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1),
-                                          reinterpret_cast<LPARAM>(names[i].c_str()));
+        const LRESULT at =
+            ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
         if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
-        if (selectIndex < 0 && !selected.empty() && names[i] == selected) selectIndex = static_cast<int>(i);
-    }
-    // LB_SETCURSEL sends no LBN_SELCHANGE: re-selecting does not count as a click.
-    if (selectIndex >= 0) ::SendMessageW(listBox_, LB_SETCURSEL, static_cast<WPARAM>(selectIndex), 0);
-    if (!names.empty()) {
-        const int top = std::clamp(topIndex, 0, static_cast<int>(names.size()) - 1);
-        ::SendMessageW(listBox_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     }
 }
 

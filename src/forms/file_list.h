@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,24 @@ public:
     std::wstring SelectedName() const;
 
 private:
-    // Replaces the items, then scrolls to topIndex and re-selects `selected` when it is still there.
-    void Fill(const std::vector<std::wstring>& names, int topIndex, const std::wstring& selected);
+    // One change to the box: take out the item at `index`, or put `insert` there.
+    struct Edit {
+        WPARAM index;
+        const std::wstring* insert;
+    };
+
+    // Makes the box hold `names`, then scrolls to topIndex and re-selects `selected` when it is
+    // still there. Incremental: only the changes since the last time are made.
+    void Show(std::vector<std::wstring> names, int topIndex, const std::wstring& selected, bool incremental);
+    bool BoxHoldsShown() const;
+    std::optional<std::vector<Edit>> PlanEdits(const std::vector<std::wstring>& names) const;
+    void ApplyEdits(const std::vector<Edit>& edits);
+    void Fill(const std::vector<std::wstring>& names);
 
     HWND listBox_;
     std::wstring pattern_;
     std::wstring folder_;
+    std::vector<std::wstring> shown_;  // what the box holds, as this list last put it there
 };
 
 }  // namespace pixgrab

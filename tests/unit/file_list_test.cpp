@@ -233,7 +233,7 @@ TEST_P(FileListTest, RefreshKeepsScrollPositionAndSelectedNameWithoutNotifying) 
     folder_.Remove(L"n030.jpg");
     list_.Refresh();
 
-    EXPECT_EQ(host_.Items().size(), 40u);
+    EXPECT_EQ(host_.Items(), ListMatchingFiles(folder_.path(), L"*.jpg;*.bmp"));
     EXPECT_EQ(host_.Items().front(), L"a-first.jpg");
     EXPECT_EQ(list_.SelectedName(), L"n025.bmp");
     EXPECT_EQ(::SendMessageW(host_.box(), LB_GETCURSEL, 0, 0), 26);
@@ -261,6 +261,31 @@ TEST_P(FileListTest, RefreshKeepsScrollPositionWithNothingSelected) {
     list_.Refresh();
     EXPECT_EQ(host_.TopIndex(), 12);
     EXPECT_EQ(list_.SelectedName(), L"");
+}
+
+TEST_P(FileListTest, RefreshAfterManyChangesShowsTheFolderAsItIs) {
+    MakeCaptures(40);
+    list_.SetPath(folder_.path());
+    ::SendMessageW(host_.box(), LB_SETCURSEL, 39, 0);
+    for (int i = 0; i < 30; i += 2) folder_.Remove(L"n0" + std::to_wstring(10 + i) + L".jpg");
+    for (int i = 0; i < 400; ++i) folder_.Touch(L"m" + std::to_wstring(i) + L".bmp");
+    list_.Refresh();
+    const Names expected = ListMatchingFiles(folder_.path(), L"*.jpg;*.bmp");
+    ASSERT_EQ(expected.size(), 425u);
+    EXPECT_EQ(host_.Items(), expected);
+    EXPECT_EQ(list_.SelectedName(), L"n039.bmp");
+    EXPECT_EQ(host_.selectionNotifications(), 0);
+}
+
+TEST_P(FileListTest, RefreshRepairsABoxChangedBehindItsBack) {
+    MakeCaptures(5);
+    list_.SetPath(folder_.path());
+    ::SendMessageW(host_.box(), LB_INSERTSTRING, 2, reinterpret_cast<LPARAM>(L"stray.jpg"));
+    list_.Refresh();
+    EXPECT_THAT(host_.Items(), ElementsAre(L"n000.jpg", L"n001.bmp", L"n002.jpg", L"n003.bmp", L"n004.jpg"));
+    ::SendMessageW(host_.box(), LB_RESETCONTENT, 0, 0);
+    list_.Refresh();
+    EXPECT_EQ(host_.Items().size(), 5u);
 }
 
 TEST_P(FileListTest, SetPathToAnotherFolderReadsItFromTheTop) {
