@@ -147,10 +147,10 @@ TEST_F(DIjpgTest, KeepsTheBitmapsResolution) {
     EXPECT_EQ(testing::ReadJpegFile(destination).densityUnit, 0);
 }
 
+// Files that are not a 24/32-bit uncompressed BMP, or whose headers promise more than the file holds.
 struct BadSource {
     const char* name;
     std::vector<uint8_t> bytes;
-    int32_t expected;
 };
 
 std::vector<BadSource> BadSources() {
@@ -159,13 +159,19 @@ std::vector<BadSource> BadSources() {
     const auto changed = [&](const char* name, auto edit) {
         std::vector<uint8_t> bytes = good;
         edit(bytes);
-        cases.push_back({name, bytes, kDIJpgUnsupportedSource});
+        cases.push_back({name, bytes});
     };
-    cases.push_back({"zero_bytes", {}, kDIJpgUnsupportedSource});
-    cases.push_back({"not_a_bmp", std::vector<uint8_t>(200, 'x'), kDIJpgUnsupportedSource});
-    cases.push_back({"truncated_header", std::vector<uint8_t>(good.begin(), good.begin() + 30), kDIJpgUnsupportedSource});
-    changed("claims_100000x100000", [](auto& b) { Put<int32_t>(b, 18, 100000), Put<int32_t>(b, 22, 100000); });
-    changed("claims_huge_width_one_row", [](auto& b) { Put<int32_t>(b, 18, INT32_MAX), Put<int32_t>(b, 22, 1); });
+    cases.push_back({"zero_bytes", {}});
+    cases.push_back({"not_a_bmp", std::vector<uint8_t>(200, 'x')});
+    cases.push_back({"truncated_header", std::vector<uint8_t>(good.begin(), good.begin() + 30)});
+    changed("claims_100000x100000", [](auto& b) {
+        Put<int32_t>(b, 18, 100000);
+        Put<int32_t>(b, 22, 100000);
+    });
+    changed("claims_huge_width_one_row", [](auto& b) {
+        Put<int32_t>(b, 18, INT32_MAX);
+        Put<int32_t>(b, 22, 1);
+    });
     changed("height_int_min", [](auto& b) { Put<int32_t>(b, 22, INT32_MIN); });
     changed("height_zero", [](auto& b) { Put<int32_t>(b, 22, 0); });
     changed("width_negative", [](auto& b) { Put<int32_t>(b, 18, -10); });
@@ -180,14 +186,17 @@ std::vector<BadSource> BadSources() {
     changed("two_planes", [](auto& b) { Put<uint16_t>(b, 26, 2); });
     // A valid 8-bit palette bitmap: a real BMP, but not one this library encodes.
     std::vector<uint8_t> palette(14 + 40 + 256 * 4 + 12 * 10, 0);
-    palette[0] = 'B', palette[1] = 'M';
+    palette[0] = 'B';
+    palette[1] = 'M';
     Put<uint32_t>(palette, 2, static_cast<uint32_t>(palette.size()));
     Put<uint32_t>(palette, 10, 14 + 40 + 256 * 4);
     Put<uint32_t>(palette, 14, 40);
-    Put<int32_t>(palette, 18, 10), Put<int32_t>(palette, 22, 10);
-    Put<uint16_t>(palette, 26, 1), Put<uint16_t>(palette, 28, 8);
+    Put<int32_t>(palette, 18, 10);
+    Put<int32_t>(palette, 22, 10);
+    Put<uint16_t>(palette, 26, 1);
+    Put<uint16_t>(palette, 28, 8);
     Put<uint32_t>(palette, 46, 256);
-    cases.push_back({"palette_8_bit", palette, kDIJpgUnsupportedSource});
+    cases.push_back({"palette_8_bit", palette});
     return cases;
 }
 
@@ -196,7 +205,7 @@ void PrintTo(const BadSource& source, std::ostream* out) { *out << source.name; 
 class DIjpgBadSource : public DIjpgTest, public ::testing::WithParamInterface<BadSource> {};
 
 TEST_P(DIjpgBadSource, IsRefusedWithoutWritingAnything) {
-    EXPECT_EQ(Encode(GetParam().bytes), GetParam().expected);
+    EXPECT_EQ(Encode(GetParam().bytes), kDIJpgUnsupportedSource);
     EXPECT_FALSE(FileExists(destination));
 }
 

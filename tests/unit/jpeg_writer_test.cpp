@@ -23,7 +23,8 @@ using testing::ScratchFolder;
 std::wstring LibraryPath() { return testing::TestProgramFolder() + L"\\DIjpg.dll"; }
 
 // Each test gets its own temporary folder (GetTempPathW reads TMP), so the writer's scratch
-// files can be counted exactly.
+// files can be counted exactly. MissingTemporaryFolderThrowsBeforeEncoding shows the writer
+// really uses that folder, so an empty folder afterwards means the scratch file was removed.
 class JpegWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
