@@ -1,11 +1,14 @@
 // Vexa Pixgrab: saves the screen captures that reach the clipboard, every three seconds.
 
 #include <windows.h>
+#include <objbase.h>
 
 #include "app/main_window.h"
 #include "forms/errors.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // The shell's opener and the imaging component both want COM on this thread.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     try {
         auto window = pixgrab::MainWindow::Create(instance);
         window->Show(showCommand);

@@ -23,13 +23,24 @@ constexpr const wchar_t* kDesignTitle = L"Capturando Imágenes Fácilmente";
 constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
 constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
 
-// The texts set at load, in the order the caption catalogue gives them.
-constexpr const wchar_t* kCaptionedControls[] = {
-    L"frvisor", L"panel", L"Frame1", L"Frame2", L"Frame3", L"explorarb", L"Label1",
+// Where each language text of the main window goes: a control's or a menu entry's caption.
+struct CaptionPlace {
+    CaptionTarget target;
+    const wchar_t* control;
+    const wchar_t* menu;
 };
-constexpr const wchar_t* kCaptionedMenus[] = {
-    L"archivo",    L"ayuda",    L"mopciones", L"mnusalir", L"mnuhistorial", L"mnuverayuda", L"mnuacercade",
-    L"mnusitioweb", L"mnuiniciar", L"mnuparar", L"mPopStart", L"mPopStop", L"mPopRestore", L"mPopExit",
+constexpr CaptionPlace kCaptionPlaces[] = {
+    {CaptionTarget::FrameVisor, L"frvisor", nullptr},     {CaptionTarget::FramePanel, L"panel", nullptr},
+    {CaptionTarget::Frame1, L"Frame1", nullptr},          {CaptionTarget::Frame2, L"Frame2", nullptr},
+    {CaptionTarget::Frame3, L"Frame3", nullptr},          {CaptionTarget::ExplorarButton, L"explorarb", nullptr},
+    {CaptionTarget::Label1, L"Label1", nullptr},          {CaptionTarget::MenuArchivo, nullptr, L"archivo"},
+    {CaptionTarget::MenuAyuda, nullptr, L"ayuda"},        {CaptionTarget::MenuOpciones, nullptr, L"mopciones"},
+    {CaptionTarget::MnuSalir, nullptr, L"mnusalir"},      {CaptionTarget::MnuHistorial, nullptr, L"mnuhistorial"},
+    {CaptionTarget::MnuVerAyuda, nullptr, L"mnuverayuda"}, {CaptionTarget::MnuAcercaDe, nullptr, L"mnuacercade"},
+    {CaptionTarget::MnuSitioWeb, nullptr, L"mnusitioweb"}, {CaptionTarget::MnuIniciar, nullptr, L"mnuiniciar"},
+    {CaptionTarget::MnuParar, nullptr, L"mnuparar"},      {CaptionTarget::MPopStart, nullptr, L"mPopStart"},
+    {CaptionTarget::MPopStop, nullptr, L"mPopStop"},      {CaptionTarget::MPopRestore, nullptr, L"mPopRestore"},
+    {CaptionTarget::MPopExit, nullptr, L"mPopExit"},
 };
 
 HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
@@ -71,6 +82,16 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The tray's messages: the icon's own notifications, and the taskbar coming back after
+    // Explorer restarted (its number is only known at run time).
+    if (tray_ && message == kTrayCallbackMessage) {
+        tray_->OnTrayMessage(lParam);
+        return 0;
+    }
+    if (tray_ && message == TaskbarCreatedMessage()) {
+        tray_->OnTaskbarCreated();
+        return 0;
+    }
     static constexpr MessageRoute<MainWindow> routes[] = {
         {WM_CREATE, &MainWindow::OnCreate},
         {WM_PAINT, &MainWindow::OnPaint},
@@ -104,6 +125,7 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     imageList_.emplace(Control(L"limagenes"), kImagePattern);
     captureSwitch_.emplace(hwnd());
     capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
+    tray_.emplace(hwnd(), LoadProgramIcon(instance_, SM_CXSMICON, SM_CYSMICON), menus_.tray());
     return 0;
 }
 
@@ -111,14 +133,27 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
 // and its list.
 void MainWindow::Load() {
     ApplyCaptions();
-    SetCaptureFolder(DefaultCaptureFolder());
+    // Shown exactly as stored; a folder that does not exist yet is made by the first capture.
+    SetCaptureFolder(ReadCaptureFolder(DefaultCaptureFolder()));
 }
 
+// Every text from the language file; a text it cannot give ends the program before the window shows.
 void MainWindow::ApplyCaptions() {
-    for (const wchar_t* name : kCaptionedControls) ::SetWindowTextW(Control(name), layout_.Spec(name).text);
-    ::SetWindowTextW(hwnd(), (std::wstring(kTitlePrefix) + kDesignTitle).c_str());
-    for (const wchar_t* name : kCaptionedMenus) menus_.SetCaption(name, MainMenus::DesignCaption(name));
+    ApplyMainWindowCaptions(*this);
     ::DrawMenuBar(hwnd());
+}
+
+void MainWindow::SetCaption(CaptionTarget target, const std::wstring& text) {
+    if (target == CaptionTarget::MainTitle) {
+        ::SetWindowTextW(hwnd(), text.c_str());
+        return;
+    }
+    for (const CaptionPlace& place : kCaptionPlaces) {
+        if (place.target != target) continue;
+        if (place.control) ::SetWindowTextW(Control(place.control), text.c_str());
+        if (place.menu) menus_.SetCaption(place.menu, text);
+        return;
+    }
 }
 
 // Sized so the client area below the menu bar is exactly as designed, and centred on the screen.

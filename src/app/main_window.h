@@ -19,12 +19,15 @@
 #include "forms/layout.h"
 #include "forms/picture.h"
 #include "forms/window_base.h"
+#include "help/links.h"
+#include "i18n/caption_catalogue.h"
+#include "tray/tray_controller.h"
 
 namespace pixgrab {
 
 class SystemCapture;
 
-class MainWindow final : public WindowBase, public CaptureView {
+class MainWindow final : public WindowBase, public CaptureView, private CaptionSink {
 public:
     static constexpr const wchar_t* kClassName = L"VexaPixgrabPrincipal";
     static constexpr const wchar_t* kTitlePrefix = L"Vexa Pixgrab - ";
@@ -92,6 +95,8 @@ private:
 
     void Load();
     void ApplyCaptions();
+    // CaptionSink: a language text arrives for one of the main window's places.
+    void SetCaption(CaptionTarget target, const std::wstring& text) override;
     void PlaceCentered();
     void ShowNotices();
     CaptureMenuPair MainMenuPair() const;
@@ -131,6 +136,8 @@ private:
     std::wstring captureFailure_;
     std::wstring notice_;  // a file that cannot be shown, a command that failed
     std::function<void(UINT)> commandObserver_;
+    std::optional<TrayController> tray_;
+    LinkOpener links_;
 };
 
 }  // namespace pixgrab
