@@ -27,6 +27,11 @@ TypeTraits TraitsOf(ControlType type) {
         case ControlType::HScrollBar: return {WC_SCROLLBARW, SBS_HORZ, 0};
         case ControlType::FileListBox:
             return {WC_LISTBOXW, LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE};
+        case ControlType::DriveList: return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+        case ControlType::DirectoryList:
+            return {WC_LISTBOXW,
+                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL,
+                    WS_EX_CLIENTEDGE};
         case ControlType::PictureBox: return {PreviewBox::kClassName, 0, 0};
         case ControlType::Container:
         case ControlType::Line: break;

@@ -23,6 +23,8 @@ enum class ControlType {
     CheckBox,       // auto check box
     HScrollBar,     // horizontal scroll bar control
     FileListBox,    // list box of file names
+    DriveList,      // drop-down list of the drives
+    DirectoryList,  // owner-drawn list box of folders; its parent measures and draws the items
     PictureBox,     // preview box (forms/preview_box.h)
     Container,      // borderless grouping box: no window, only an offset for its children
     Line,           // painted by the parent: from (left, top) to (left + width, top + height)
