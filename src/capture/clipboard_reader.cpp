@@ -1,6 +1,7 @@
 #include "capture/clipboard_reader.h"
 
 #include "forms/errors.h"
+#include "forms/image_loader.h"
 
 namespace pixgrab {
 namespace {
@@ -42,7 +43,21 @@ Picture CopyBitmap(HBITMAP bitmap) {
     return picture;
 }
 
+// Screenshots from Linux tools, and images copied from some programs, come only as PNG.
+UINT PngFormat() {
+    static const UINT format = ::RegisterClipboardFormatW(L"PNG");
+    return format;
+}
+
+Picture CopyPng(HANDLE data) {
+    GlobalLockScope<const BYTE> bytes(data);
+    if (!bytes.get()) ThrowLastError(L"The clipboard's image cannot be read");
+    return LoadPictureBytes(bytes.get(), bytes.size());
+}
+
 }  // namespace
+
+bool ClipboardHasImage() { return ClipboardHasBitmap() || (PngFormat() && ::IsClipboardFormatAvailable(PngFormat())); }
 
 bool ClipboardHasBitmap() {
     return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB) ||
@@ -51,7 +66,7 @@ bool ClipboardHasBitmap() {
 
 CaptureClipboard::Reading ClipboardReader::Take() {
     Reading reading;
-    if (!ClipboardHasBitmap()) return reading;
+    if (!ClipboardHasImage()) return reading;
 
     OpenClipboardScope clipboard(owner_);
     if (!clipboard.open()) {
@@ -60,12 +75,14 @@ CaptureClipboard::Reading ClipboardReader::Take() {
     }
     // Read while the clipboard is open, so nothing can change between the number and the data.
     reading.sequence = ::GetClipboardSequenceNumber();
-    HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
-    if (!bitmap) {
+    if (HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP))) {
+        reading.picture = CopyBitmap(bitmap);
+    } else if (HANDLE png = PngFormat() ? ::GetClipboardData(PngFormat()) : nullptr) {
+        reading.picture = CopyPng(png);
+    } else {
         // Gone between the question and the opening: nothing to take this time.
         return reading;
     }
-    reading.picture = CopyBitmap(bitmap);
     reading.status = Status::Taken;
     return reading;
 }

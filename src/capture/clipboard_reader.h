@@ -19,6 +19,8 @@ private:
 
 // True when the clipboard offers a bitmap in any of the forms the system converts between.
 bool ClipboardHasBitmap();
+// A bitmap, or a PNG image under the registered format "PNG".
+bool ClipboardHasImage();
 
 // Empties the clipboard; returns false when another program keeps it open.
 bool EmptySystemClipboard(HWND owner);

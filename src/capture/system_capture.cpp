@@ -2,6 +2,7 @@
 
 #include "capture/bmp_writer.h"
 #include "capture/capture_files.h"
+#include "capture/capture_verifier.h"
 #include "capture/clipboard_reader.h"
 #include "capture/jpeg_writer.h"
 
@@ -25,6 +26,14 @@ public:
             WriteBmp(picture, path);
         } else {
             jpeg_.Write(picture, path, format.quality, format.progressive);
+        }
+        // A file that does not read back is a failed write: it goes, and the image stays on the
+        // clipboard for the next tick.
+        try {
+            VerifyCaptureFile(picture, path, format.format);
+        } catch (...) {
+            ::DeleteFileW(path.c_str());
+            throw;
         }
     }
 

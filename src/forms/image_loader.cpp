@@ -145,6 +145,25 @@ void CopyPixelsInto(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, P
 
 }  // namespace
 
+namespace {
+
+// The first frame of a decoder, its size checked before any pixel memory is taken: a damaged or
+// hostile header claiming 100000 x 100000 pixels is refused here.
+Picture DecodeFirstFrame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder) {
+    HRESULT hr;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (FAILED(hr = decoder->GetFrame(0, &frame))) ThrowNotAnImage(hr);
+    UINT width = 0, height = 0;
+    if (FAILED(hr = frame->GetSize(&width, &height))) ThrowNotAnImage(hr);
+    CheckSize(width, height);
+
+    Picture picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
+    CopyPixelsInto(factory, frame.Get(), picture);
+    return picture;
+}
+
+}  // namespace
+
 Picture LoadPictureFile(const std::wstring& path) {
     IWICImagingFactory* factory = ImagingFactory::ForThisThread();
     UniqueFile file = OpenForReading(path);
@@ -153,18 +172,22 @@ Picture LoadPictureFile(const std::wstring& path) {
     HRESULT hr = factory->CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file.get()), nullptr,
                                                       WICDecodeMetadataCacheOnDemand, &decoder);
     if (FAILED(hr)) ThrowNotAnImage(hr);
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(hr = decoder->GetFrame(0, &frame))) ThrowNotAnImage(hr);
+    return DecodeFirstFrame(factory, decoder.Get());
+}
 
-    // The header's size is checked before any pixel memory is taken: a damaged or hostile header
-    // claiming 100000 x 100000 pixels is refused here.
-    UINT width = 0, height = 0;
-    if (FAILED(hr = frame->GetSize(&width, &height))) ThrowNotAnImage(hr);
-    CheckSize(width, height);
-
-    Picture picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
-    CopyPixelsInto(factory, frame.Get(), picture);
-    return picture;
+Picture LoadPictureBytes(const void* bytes, size_t size) {
+    if (size == 0) throw Error(L"The image is empty");
+    if (size > 0xFFFFFFFFu) throw Error(L"The image is too large to read");
+    IWICImagingFactory* factory = ImagingFactory::ForThisThread();
+    ComPtr<IWICStream> stream;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (FAILED(hr)) ThrowHresult(L"The image cannot be read", hr);
+    hr = stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
+    if (FAILED(hr)) ThrowHresult(L"The image cannot be read", hr);
+    ComPtr<IWICBitmapDecoder> decoder;
+    hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+    if (FAILED(hr)) ThrowNotAnImage(hr);
+    return DecodeFirstFrame(factory, decoder.Get());
 }
 
 }  // namespace pixgrab

@@ -11,4 +11,7 @@ namespace pixgrab {
 // image, or too large to hold (checked before any pixel memory is taken).
 Picture LoadPictureFile(const std::wstring& path);
 
+// The same for an image held in memory (a PNG offered on the clipboard, say).
+Picture LoadPictureBytes(const void* bytes, size_t size);
+
 }  // namespace pixgrab

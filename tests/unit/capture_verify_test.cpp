@@ -1,0 +1,116 @@
+// A capture leaves the clipboard only once its file reads back as the picture.
+
+#include <gtest/gtest.h>
+
+#include "capture/bmp_writer.h"
+#include "capture/capture_verifier.h"
+#include "capture/clipboard_reader.h"
+#include "capture/jpeg_writer.h"
+#include "capture/system_capture.h"
+#include "forms/errors.h"
+#include "unit/image_files.h"
+
+namespace pixgrab {
+namespace {
+
+using testing::FilesIn;
+using testing::NoisePicture;
+using testing::ReadFileBytes;
+using testing::ScratchFolder;
+using testing::TestProgramFolder;
+using testing::WriteFileBytes;
+
+TEST(CaptureVerification, AcceptsWhatTheWritersWrote) {
+    ScratchFolder folder;
+    Picture picture = NoisePicture(37, 11);
+    WriteBmp(picture, folder / L"a.bmp");
+    EXPECT_NO_THROW(VerifyCaptureFile(picture, folder / L"a.bmp", OutputFormat::Bmp));
+    JpegWriter jpeg(TestProgramFolder() + L"\\DIjpg.dll");
+    jpeg.Write(picture, folder / L"a.jpg", 75, 0);
+    EXPECT_NO_THROW(VerifyCaptureFile(picture, folder / L"a.jpg", OutputFormat::Jpeg));
+}
+
+TEST(CaptureVerification, RefusesFilesThatDoNotHoldThePicture) {
+    ScratchFolder folder;
+    Picture picture = NoisePicture(20, 10);
+    WriteBmp(picture, folder / L"good.bmp");
+    const std::vector<uint8_t> good = ReadFileBytes(folder / L"good.bmp");
+
+    struct Damage {
+        const char* what;
+        std::function<std::vector<uint8_t>(std::vector<uint8_t>)> apply;
+    };
+    const Damage damages[] = {
+        {"one pixel changed", [](auto bytes) { bytes[bytes.size() - 5] ^= 0x40; return bytes; }},
+        {"last row cut off", [](auto bytes) { bytes.resize(bytes.size() - 60); return bytes; }},
+        {"header only", [](auto bytes) { bytes.resize(54); return bytes; }},
+        {"empty", [](auto) { return std::vector<uint8_t>{}; }},
+        {"width changed", [](auto bytes) { bytes[18] = 21; return bytes; }},
+    };
+    for (const auto& damage : damages) {
+        WriteFileBytes(folder / L"bad.bmp", damage.apply(good));
+        EXPECT_THROW(VerifyCaptureFile(picture, folder / L"bad.bmp", OutputFormat::Bmp), Error) << damage.what;
+    }
+    EXPECT_THROW(VerifyCaptureFile(picture, folder / L"missing.bmp", OutputFormat::Bmp), Error);
+
+    WriteFileBytes(folder / L"bad.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'});
+    EXPECT_THROW(VerifyCaptureFile(picture, folder / L"bad.jpg", OutputFormat::Jpeg), Error);
+    JpegWriter jpeg(TestProgramFolder() + L"\\DIjpg.dll");
+    jpeg.Write(NoisePicture(21, 10), folder / L"other.jpg", 75, 0);
+    EXPECT_THROW(VerifyCaptureFile(picture, folder / L"other.jpg", OutputFormat::Jpeg), Error) << "other size";
+}
+
+// The real capture cycle on the real clipboard, with an encoder that reports success and writes
+// garbage: the image must stay on the clipboard and no file may remain.
+class ScratchView : public CaptureView {
+public:
+    explicit ScratchView(std::wstring folder) : folder_(std::move(folder)) {}
+    std::wstring CaptureFolder() override { return folder_; }
+    FormatChoice Format() override { return {OutputFormat::Jpeg, 75, 0}; }
+    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
+    const Picture& HeldPicture() override { return held_; }
+    void ShowCaptureFailure(const std::wstring& message) override { failures.push_back(message); }
+    void ClearCaptureFailure() override {}
+    void RefreshList() override { ++refreshes; }
+    std::vector<std::wstring> failures;
+    int refreshes = 0;
+
+private:
+    std::wstring folder_;
+    Picture held_;
+};
+
+void PutBitmapOnClipboard(HWND owner, int width, int height) {
+    Picture picture = NoisePicture(width, height);
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    HBITMAP copy = static_cast<HBITMAP>(::CopyImage(picture.bitmap(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(::SetClipboardData(CF_BITMAP, copy), nullptr);
+    ::CloseClipboard();
+}
+
+TEST(CaptureVerification, GarbageFromTheEncoderKeepsTheImageOnTheClipboard) {
+    ScratchFolder folder;
+    UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    ScratchView view(folder.path());
+    PutBitmapOnClipboard(owner.get(), 30, 20);
+
+    SystemCapture garbage(owner.get(), view, TestProgramFolder() + L"\\fakes\\garbage\\DIjpg.dll");
+    garbage.Tick();
+    EXPECT_TRUE(ClipboardHasBitmap());
+    ASSERT_EQ(view.failures.size(), 1u);
+    EXPECT_NE(view.failures[0].find(L"does not hold the capture"), std::wstring::npos);
+    EXPECT_TRUE(FilesIn(folder.path(), L"*").empty()) << "the unverified file is removed";
+    EXPECT_EQ(view.refreshes, 0);
+
+    // The real encoder takes the same image at the next tick.
+    SystemCapture real(owner.get(), view, TestProgramFolder() + L"\\DIjpg.dll");
+    real.Tick();
+    EXPECT_FALSE(ClipboardHasBitmap());
+    EXPECT_EQ(FilesIn(folder.path(), L"*.jpg").size(), 1u);
+    EXPECT_EQ(view.refreshes, 1);
+}
+
+}  // namespace
+}  // namespace pixgrab
