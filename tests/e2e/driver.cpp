@@ -381,4 +381,84 @@ int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds ti
     return std::atoi(ReadFileBytes(marker).c_str());
 }
 
+std::optional<MessageBoxSeen> FindMessageBox(const RunningProgram& program) {
+    HWND box = program.FindWindowOfClass(L"#32770");
+    if (!box) return std::nullopt;
+    MessageBoxSeen seen;
+    seen.window = box;
+    seen.title = WindowText(box);
+    if (HWND text = ::GetDlgItem(box, 0xFFFF)) seen.text = WindowText(text);
+    return seen;
+}
+
+std::optional<MessageBoxSeen> WaitForMessageBox(const RunningProgram& program, std::chrono::milliseconds timeout) {
+    std::optional<MessageBoxSeen> seen;
+    WaitUntil([&] { return (seen = FindMessageBox(program)).has_value() || program.HasExited(); }, timeout);
+    return seen;
+}
+
+void PressMessageBoxButton(HWND box, int buttonId) {
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box, buttonId)));
+}
+
+bool IsResponsive(HWND window, std::chrono::milliseconds timeout) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(timeout.count()),
+                                 &result) != 0;
+}
+
+std::vector<std::wstring> ListBoxItems(HWND list) {
+    std::vector<std::wstring> items;
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length == LB_ERR) break;
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        const LRESULT copied =
+            ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+        items.push_back(std::move(text));
+    }
+    return items;
+}
+
+ScreenPixels ReadClientPixels(HWND window) {
+    ScreenPixels result;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    result.width = client.right;
+    result.height = client.bottom;
+    if (result.width <= 0 || result.height <= 0) return result;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = result.width;
+    info.bmiHeader.biHeight = -result.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
+    if (!bitmap || !memory) Fail(L"cannot read the window's pixels");
+    {
+        SelectionScope selection(memory.get(), bitmap.get());
+        // Under Wine another process's window DC cannot be read (BitBlt fails) and PrintWindow
+        // gives black; the screen's DC gives what is really shown there.
+        const RECT onScreen = ClientRectOnScreen(window);
+        WindowDc screen(nullptr);
+        const BOOL ok = screen && ::BitBlt(memory.get(), 0, 0, result.width, result.height, screen.get(),
+                                          onScreen.left, onScreen.top, SRCCOPY);
+        if (!ok) Fail(L"cannot copy the window's pixels");
+        ::GdiFlush();
+    }
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    result.pixels.assign(pixels, pixels + static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+    for (uint32_t& pixel : result.pixels) pixel &= 0x00FFFFFF;
+    return result;
+}
+
+bool ClipboardHoldsPicture() {
+    return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB);
+}
+
 }  // namespace pixgrab::e2e

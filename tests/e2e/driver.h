@@ -124,4 +124,36 @@ Picture MakeTestPicture(int width, int height, uint32_t seed);
 // did not finish in time.
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// A message box of the program as the user sees it: its title and its text.
+struct MessageBoxSeen {
+    HWND window = nullptr;
+    std::wstring title;
+    std::wstring text;  // the static control 0xFFFF
+};
+// The program's visible message box ("#32770" window), if one is up.
+std::optional<MessageBoxSeen> FindMessageBox(const RunningProgram& program);
+std::optional<MessageBoxSeen> WaitForMessageBox(const RunningProgram& program,
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// Presses a message box's button (IDOK by default) the way a click does.
+void PressMessageBoxButton(HWND box, int buttonId = IDOK);
+
+// The window's thread answers a message within the time: the program is not hung.
+bool IsResponsive(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The items of a list box of another program, in their order.
+std::vector<std::wstring> ListBoxItems(HWND list);
+
+// What a window's client area shows on the screen, read back from the screen, as 0x00RRGGBB; the
+// window must be visible and not covered.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+ScreenPixels ReadClientPixels(HWND window);
+
+// Whether the clipboard offers a picture (CF_BITMAP or CF_DIB).
+bool ClipboardHoldsPicture();
+
 }  // namespace pixgrab::e2e
