@@ -1,6 +1,7 @@
 #include "dialogs/folder_chooser_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dialogs/chooser_ids.h"
 #include "dialogs/folder_chooser_layout.h"
@@ -242,8 +243,10 @@ void FolderChooserWindow::ChangeDrive() {
     const wchar_t previous = DriveLetterOf(directory_.current());
     const wchar_t chosen = drives_.Selected();
     if (chosen == 0 || chosen == previous) return;
+    std::vector<std::wstring> folders{DriveCurrentFolder(chosen)};
+    if (const std::wstring root{chosen, L':', L'\\'}; folders.front() != root) folders.push_back(root);
     std::wstring failure;
-    for (const std::wstring& folder : {DriveCurrentFolder(chosen), std::wstring{chosen, L':', L'\\'}}) {
+    for (const std::wstring& folder : folders) {
         try {
             directory_.Show(folder);
             return;
