@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 
+#include "app/settings.h"
 #include "help/about_text.h"
 
 namespace pixgrab {
@@ -25,8 +26,19 @@ void MainWindow::ShowAbout() {
     ::MessageBoxW(hwnd(), about.message.c_str(), about.title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-// explorarb: the folder chooser; an accepted folder goes to SetCaptureFolder and the setting.
-void MainWindow::ChooseCaptureFolder() {}
+// explorarb: the folder chooser, modal; captures go on while it is open.
+void MainWindow::ChooseCaptureFolder() { OpenFolderChooser(hwnd(), *this); }
+
+void MainWindow::AcceptCaptureFolder(const std::wstring& folder) {
+    ::SetWindowTextW(Control(L"camino"), folder.c_str());
+    try {
+        WriteCaptureFolder(folder);
+    } catch (...) {
+        imageList_->SetPath(CaptureFolder());
+        throw;
+    }
+    imageList_->SetPath(CaptureFolder());
+}
 
 // mPopRestore: the window back from the tray.
 void MainWindow::RestoreFromTray() {

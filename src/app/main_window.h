@@ -18,6 +18,7 @@
 #include "forms/handles.h"
 #include "forms/layout.h"
 #include "forms/picture.h"
+#include "dialogs/folder_chooser.h"
 #include "forms/window_base.h"
 #include "help/links.h"
 #include "i18n/caption_catalogue.h"
@@ -27,7 +28,7 @@ namespace pixgrab {
 
 class SystemCapture;
 
-class MainWindow final : public WindowBase, public CaptureView, private CaptionSink {
+class MainWindow final : public WindowBase, public CaptureView, public FolderChooserHost, private CaptionSink {
 public:
     static constexpr const wchar_t* kClassName = L"VexaPixgrabPrincipal";
     static constexpr const wchar_t* kTitlePrefix = L"Vexa Pixgrab - ";
@@ -68,6 +69,10 @@ public:
     void ShowCaptureFailure(const std::wstring& message) override;
     void ClearCaptureFailure() override;
     void RefreshList() override;
+
+    // FolderChooserHost: camino, then the stored setting, then the list. Throws Error when the
+    // setting cannot be written; the folder is then still in use for this run.
+    void AcceptCaptureFolder(const std::wstring& folder) override;
 
 private:
     struct CommandRoute {
