@@ -1,0 +1,137 @@
+// The main window's menus take their captions from the language file beside the program, here
+// the one beside the test program, replaced for a test and put back afterwards.
+
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/command_ids.h"
+#include "forms/text.h"
+#include "i18n/language_file.h"
+#include "unit/image_files.h"
+#include "unit/main_window_fixture.h"
+
+namespace pixgrab::window_testing {
+namespace {
+
+std::string ReadBytes(const std::wstring& path) {
+    const std::vector<uint8_t> bytes = testing::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    testing::WriteFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// Replaces idioma.lng beside the test program and puts its bytes back at the end of the scope,
+// whether the test passed or not.
+class LanguageFileReplacement {
+public:
+    explicit LanguageFileReplacement(const std::string& bytes)
+        : path_(LanguageFilePath()), original_(ReadBytes(path_)) {
+        if (original_.empty()) throw std::runtime_error("no language file beside the test program");
+        WriteBytes(path_, bytes);
+    }
+    LanguageFileReplacement(const LanguageFileReplacement&) = delete;
+    LanguageFileReplacement& operator=(const LanguageFileReplacement&) = delete;
+    ~LanguageFileReplacement() {
+        try {
+            WriteBytes(path_, original_);
+        } catch (...) {
+            ADD_FAILURE() << "the language file beside the test program could not be put back";
+        }
+    }
+
+private:
+    std::wstring path_;
+    std::string original_;
+};
+
+// The text of a command's entry anywhere in the menu, shortcut included.
+std::wstring CommandText(HMENU menu, UINT id) {
+    wchar_t text[256] = {};
+    ::GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+    return text;
+}
+
+std::wstring PositionText(HMENU menu, UINT position) {
+    wchar_t text[256] = {};
+    ::GetMenuStringW(menu, position, text, 256, MF_BYPOSITION);
+    return text;
+}
+
+// The main window made while the replacement is in place; its menus keep what they read.
+class MainWindowLanguageTest : public ::testing::Test {
+protected:
+    void Load(const std::string& languageFile) {
+        replacement_ = std::make_unique<LanguageFileReplacement>(languageFile);
+        window_ = MainWindow::Create(::GetModuleHandleW(nullptr), MainWindow::Options{.captureTimer = false});
+    }
+    void TearDown() override {
+        window_.reset();
+        DropQuitMessage();
+        replacement_.reset();
+    }
+    std::string ShippedFile() const { return ReadBytes(LanguageFilePath()); }
+
+    std::unique_ptr<LanguageFileReplacement> replacement_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowLanguageTest, ChangingMenu02ChangesBothExitEntries) {
+    std::string file = ShippedFile();
+    const size_t at = file.find("menu02=&Salir");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, std::string("menu02=&Salir").size(), "menu02=&Terminar ya");
+    Load(file);
+
+    EXPECT_EQ(CommandText(window_->MenuBar(), ids::mnusalir), L"&Terminar ya");
+    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::mPopExit), L"&Terminar ya");
+    // The entries around them keep the file's other texts.
+    EXPECT_EQ(PositionText(window_->MenuBar(), 0), L"&Archivo");
+    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::mPopRestore), L"&Restaurar");
+}
+
+TEST_F(MainWindowLanguageTest, EveryMenuPlaceShowsTheValueOfItsOwnKey) {
+    std::string file = "[marcos]\r\nmarco01=a\r\nmarco02=b\r\nmarco03=c\r\nmarco04=d\r\nmarco05=e\r\n"
+                       "[botones]\r\nboton03=f\r\n[etiquetas]\r\netiqueta01=g\r\n[titulos]\r\ntitulo01=h\r\n"
+                       "[menus]\r\n";
+    for (const char* number : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11"}) {
+        file += std::string("menu") + number + "=K&ey " + number + "\r\n";
+    }
+    Load(file);
+
+    HMENU bar = window_->MenuBar();
+    HMENU tray = window_->TrayMenu();
+    struct Place {
+        const char* name;
+        std::wstring shown;
+        const wchar_t* expected;
+    };
+    const Place places[] = {
+        {"archivo", PositionText(bar, 0), L"K&ey 01"},
+        {"mopciones", PositionText(bar, 1), L"K&ey 03"},
+        {"ayuda", PositionText(bar, 2), L"K&ey 06"},
+        {"mnusalir", CommandText(bar, ids::mnusalir), L"K&ey 02"},
+        {"mnuiniciar", CommandText(bar, ids::mnuiniciar), L"K&ey 10"},
+        {"mnuparar", CommandText(bar, ids::mnuparar), L"K&ey 11"},
+        {"mnuverayuda", CommandText(bar, ids::mnuverayuda), L"K&ey 05\tF1"},
+        {"mnuhistorial", CommandText(bar, ids::mnuhistorial), L"K&ey 07"},
+        {"mnusitioweb", CommandText(bar, ids::mnusitioweb), L"K&ey 08"},
+        {"mnuacercade", CommandText(bar, ids::mnuacercade), L"K&ey 09"},
+        {"mPopRestore", CommandText(tray, ids::mPopRestore), L"K&ey 04"},
+        {"mPopStart", CommandText(tray, ids::mPopStart), L"K&ey 10"},
+        {"mPopStop", CommandText(tray, ids::mPopStop), L"K&ey 11"},
+        {"mPopExit", CommandText(tray, ids::mPopExit), L"K&ey 02"},
+    };
+    for (const Place& place : places) EXPECT_EQ(place.shown, place.expected) << place.name;
+    // The partner site's entry keeps its own caption in every language.
+    EXPECT_EQ(CommandText(bar, ids::mnuvialnet), L"&vialnet.example");
+    EXPECT_EQ(TextOf(window_->hwnd()), L"Vexa Pixgrab - h");
+}
+
+}  // namespace
+}  // namespace pixgrab::window_testing
