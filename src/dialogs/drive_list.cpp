@@ -51,18 +51,20 @@ wchar_t DriveList::Selected() const {
 
 void DriveList::FitHeight(int twipsHeight, UINT dpi) {
     const int wanted = TwipsToPixels(twipsHeight, dpi);
-    // The closed list's height follows its selection field, not the window's height.
-    LRESULT field = ::SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    int difference = wanted - HeightOf(combo_);
-    if (field > 0 && difference != 0 && field + difference > 0) {
-        ::SendMessageW(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + difference);
-    }
     // The window's height is the dropped height: the field and a few rows below it.
     RECT rect{};
     ::GetWindowRect(combo_, &rect);
     LRESULT row = std::max<LRESULT>(::SendMessageW(combo_, CB_GETITEMHEIGHT, 0, 0), 1);
     ::SetWindowPos(combo_, nullptr, 0, 0, rect.right - rect.left, wanted + static_cast<int>(row) * kDroppedRows + 2,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The closed list's height follows its selection field. Some systems add a border to the field
+    // height they are given and some do not, so the request is corrected by what comes out.
+    LRESULT request = ::SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 3 && request > 0 && HeightOf(combo_) != wanted; ++attempt) {
+        request += wanted - HeightOf(combo_);
+        if (request <= 0) break;
+        ::SendMessageW(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
+    }
 }
 
 }  // namespace pixgrab

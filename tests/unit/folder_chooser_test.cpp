@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "dialogs/chooser_ids.h"
@@ -451,6 +452,35 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
             EXPECT_TRUE(d.Flush());
             EXPECT_EQ(d.Focus(), d.Control(next)) << next;
         }
+    });
+}
+
+TEST_F(FolderChooserTest, MovingToAnotherDpiPlacesTheControlsAgainWithFontsAndRowsForIt) {
+    Run([&](Driver& d) {
+        constexpr UINT kDpi = 144;
+        const LRESULT rowBefore = ::SendMessageW(d.Control(ids::Dir1), LB_GETITEMHEIGHT, 0, 0);
+        RECT frame{};
+        ::GetWindowRect(d.dialog(), &frame);
+        frame.right = frame.left + (frame.right - frame.left) * 3 / 2;
+        frame.bottom = frame.top + (frame.bottom - frame.top) * 3 / 2;
+        ::SendMessageW(d.dialog(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&frame));
+
+        for (const auto& [id, left, top, width, height] :
+             {std::tuple{ids::Dir1, 1080, 720, 3735, 1890}, std::tuple{ids::cancelar, 2520, 2880, 1455, 375},
+              std::tuple{ids::Drive1, 120, 1560, 855, 315}}) {
+            RECT rect = ClientRectIn(d.dialog(), d.Control(id));
+            EXPECT_EQ(rect.left, Px(left, kDpi)) << id;
+            EXPECT_EQ(rect.top, Px(top, kDpi)) << id;
+            EXPECT_EQ(rect.right - rect.left, Px(width, kDpi)) << id;
+            EXPECT_EQ(rect.bottom - rect.top, Px(height, kDpi)) << id;
+        }
+        auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::Label2), WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        ASSERT_TRUE(::GetObjectW(font, sizeof(logFont), &logFont));
+        EXPECT_EQ(logFont.lfHeight, -::MulDiv(975, kDpi, 7200));
+        EXPECT_GT(::SendMessageW(d.Control(ids::Dir1), LB_GETITEMHEIGHT, 0, 0), rowBefore);
+        d.Click(ids::cancelar);
+        EXPECT_TRUE(d.WaitClosed());
     });
 }
 
