@@ -135,7 +135,7 @@ protected:
     }
 
     void Start() {
-        copy_ = std::make_unique<ProgramCopy>();
+        if (!copy_) copy_ = std::make_unique<ProgramCopy>();
         program_ = std::make_unique<RunningProgram>(copy_->exe());
         main_ = program_->WaitForWindow(MainWindow::kClassName);
         ASSERT_NE(main_, nullptr) << "the main window did not appear";
@@ -202,16 +202,34 @@ TEST_F(BrowserEndToEnd, ListsJpgAndBmpOnlyAndAClickShowsThePicture) {
     WriteFileBytes(File(L"a.JPG"), EncodeWithWic(GUID_ContainerFormatJpeg, MakePicture(64, 32, LeftRight)));
     WriteBmp(MakePicture(6, 4, AllMagenta), File(L"b.bmp"));
     WriteFileBytes(File(L"c.png"), EncodeWithWic(GUID_ContainerFormatPng, MakePicture(8, 8, AllMagenta)));
+    WriteBmp(MakePicture(8, 8, Quadrants), File(L"d 画面 Ёж.bmp"));
     Start();
 
     EXPECT_EQ(WindowText(FindControl(main_, ids::camino)), folder_->path());
-    EXPECT_EQ(ListBoxItems(list_), (std::vector<std::wstring>{L"a.JPG", L"b.bmp"}));
+    EXPECT_EQ(ListBoxItems(list_), (std::vector<std::wstring>{L"a.JPG", L"b.bmp", L"d 画面 Ёж.bmp"}));
 
     Click(L"a.JPG");
     EXPECT_TRUE(WaitUntilShown(kLeftRight, 40)) << Describe(kLeftRight);
     Click(L"b.bmp");
     const std::vector<Probe> magenta = {{0.0, 0.0, kMagenta}, {0.5, 0.5, kMagenta}, {1.0, 1.0, kMagenta}};
     EXPECT_TRUE(WaitUntilShown(magenta, 0)) << Describe(magenta);
+    Click(L"d 画面 Ёж.bmp");
+    const std::vector<Probe> quadrants = {{0.25, 0.25, kRed}, {0.75, 0.25, kBlue}, {0.25, 0.75, kGreen},
+                                          {0.75, 0.75, kYellow}};
+    EXPECT_TRUE(WaitUntilShown(quadrants, 0)) << Describe(quadrants);
+}
+
+TEST_F(BrowserEndToEnd, TheDefaultFolderEndingInABackslashShowsItsPicturesToo) {
+    setting_.Clear();
+    copy_ = std::make_unique<ProgramCopy>();
+    const std::wstring folder = copy_->defaultCaptureFolder();
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    WriteBmp(MakePicture(40, 20, LeftRight), folder + L"izquierda.bmp");
+    Start();
+    ASSERT_EQ(WindowText(FindControl(main_, ids::camino)), folder);
+    // camino, a backslash and the name: two backslashes in a row, which the file system reads as one.
+    Click(L"izquierda.bmp");
+    EXPECT_TRUE(WaitUntilShown(kLeftRight, 0)) << Describe(kLeftRight);
 }
 
 TEST_F(BrowserEndToEnd, AWidePictureIsStretchedOverTheWholePreview) {
@@ -237,6 +255,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         const wchar_t* name;
         std::string bytes;
         bool mayShow;  // a decoder may make something of it; then it shows the file's magenta
+        bool removedAfterListing = false;
     };
     const BadFile cases[] = {
         {L"empty.bmp", "", false},
@@ -244,11 +263,18 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         {L"garbage.bmp", garbage, false},
         {L"huge.bmp", BmpHeaderClaiming(100000, 100000), false},
         {L"png.jpg", EncodeWithWic(GUID_ContainerFormatPng, MakePicture(16, 16, AllMagenta)), true},
+        {L"gone.jpg", jpeg, false, true},
     };
     WriteBmp(MakePicture(40, 20, LeftRight), File(L"good.bmp"));
     for (const BadFile& c : cases) WriteFileBytes(File(c.name), c.bytes);
     Start();
     ASSERT_EQ(ListBoxItems(list_).size(), std::size(cases) + 1);
+    // Deleted by another program: still listed until the next refresh.
+    for (const BadFile& c : cases) {
+        if (c.removedAfterListing) {
+            ASSERT_TRUE(::DeleteFileW(File(c.name).c_str()));
+        }
+    }
 
     const uint32_t noticeColour = ColourOf(COLOR_INFOBK);
     // The lower left of the preview: red with the picture alone, the notice's colour under a notice.

@@ -177,6 +177,14 @@ TEST_F(LanguageEndToEnd, TheMainWindowsNineteenKeysAloneGiveEveryTextAndCaptureW
     EXPECT_TRUE(WaitUntil([&] { return FilesIn(copy_->defaultCaptureFolder()).size() == 1; }, kCaptureWait))
         << "no capture";
     EXPECT_FALSE(FindMessageBox(*program_).has_value());
+
+    // The About box needs keys this file lacks: the program ends when it is asked for.
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(ids::mnuacercade, 0), 0);
+    const std::optional<MessageBoxSeen> box = WaitForMessageBox(*program_);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, L"Error al leer archivo de idiomas");
+    PressMessageBoxButton(box->window);
+    EXPECT_TRUE(program_->WaitForExit(std::chrono::seconds(10))) << "the program did not end after OK";
 }
 
 TEST_F(LanguageEndToEnd, TheEnglishFileGivesEnglishTexts) {

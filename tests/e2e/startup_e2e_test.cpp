@@ -51,7 +51,10 @@ TEST_P(StoredFolderEndToEnd, IsShownAsStoredListedAndCapturedInto) {
     EXPECT_EQ(FileExists(folder), GetParam().exists) << "start-up leaves the folder as it was";
 
     PutPictureOnClipboard(MakeTestPicture(80, 60, 3));
-    EXPECT_TRUE(WaitUntil([&] { return HoldsACapture(folder); }, kCaptureWait)) << "no capture in the stored folder";
+    ASSERT_TRUE(WaitUntil([&] { return HoldsACapture(folder); }, kCaptureWait)) << "no capture in the stored folder";
+    // The list follows the folder, the one that was only now made included.
+    EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(FindControl(main, ids::limagenes)) == FilesIn(folder); },
+                          std::chrono::seconds(5)));
     EXPECT_FALSE(FileExists(copy.defaultCaptureFolder())) << "nothing goes to the default folder";
     EXPECT_EQ(setting_.Get(), std::optional<std::wstring>(folder)) << "start-up never writes the setting";
 }
