@@ -1,10 +1,8 @@
 #include "capture/system_capture.h"
 
-#include "capture/bmp_writer.h"
+#include "capture/capture_file_writer.h"
 #include "capture/capture_files.h"
-#include "capture/capture_verifier.h"
 #include "capture/clipboard_reader.h"
-#include "capture/jpeg_writer.h"
 
 namespace pixgrab {
 namespace {
@@ -18,29 +16,6 @@ public:
     }
 };
 
-class FormatWriter : public CaptureWriter {
-public:
-    explicit FormatWriter(std::wstring encoderLibrary) : jpeg_(std::move(encoderLibrary)) {}
-    void Write(const Picture& picture, const std::wstring& path, const FormatChoice& format) override {
-        if (format.format == OutputFormat::Bmp) {
-            WriteBmp(picture, path);
-        } else {
-            jpeg_.Write(picture, path, format.quality, format.progressive);
-        }
-        // A file that does not read back is a failed write: it goes, and the image stays on the
-        // clipboard for the next tick.
-        try {
-            VerifyCaptureFile(picture, path, format.format);
-        } catch (...) {
-            ::DeleteFileW(path.c_str());
-            throw;
-        }
-    }
-
-private:
-    JpegWriter jpeg_;
-};
-
 }  // namespace
 
 struct SystemCapture::Parts {
@@ -48,7 +23,7 @@ struct SystemCapture::Parts {
         : clipboard(owner), writer(std::move(encoderLibrary)), cycle(view, clipboard, clock, writer, files) {}
     ClipboardReader clipboard;
     LocalClock clock;
-    FormatWriter writer;
+    CaptureFileWriter writer;
     SystemFiles files;
     CaptureCycle cycle;
 };
