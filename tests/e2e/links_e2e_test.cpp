@@ -1,0 +1,190 @@
+// The Help menu's links in the real program: each command hands its page to the shell, and Wine's
+// browser bridge passes it on to the desktop's opener. A stand-in opener first on PATH writes what
+// it was given, one line per call, to the file named by PIXGRAB_OPENED_LOG.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/program_fixture.h"
+#include "forms/text.h"
+#include "help/links.h"
+#include "help/maker.h"
+
+namespace pixgrab::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+std::optional<std::wstring> UnixToWindowsPath(const std::string& unixPath) {
+    using DosNameFn = wchar_t*(CDECL*)(const char*);
+    auto dosName = reinterpret_cast<DosNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!dosName) return std::nullopt;
+    wchar_t* name = dosName(unixPath.c_str());
+    if (!name) return std::nullopt;
+    std::wstring result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::optional<std::string> WindowsToUnixPath(const std::wstring& path) {
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return std::nullopt;
+    char* name = unixName(path.c_str());
+    if (!name) return std::nullopt;
+    std::string result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+// The opener's log: the lines written since the test began.
+class OpenedLog {
+public:
+    OpenedLog() {
+        wchar_t value[1024] = {};
+        const DWORD length = ::GetEnvironmentVariableW(L"PIXGRAB_OPENED_LOG", value, 1024);
+        if (length == 0 || length >= 1024) return;
+        path_ = UnixToWindowsPath(NarrowUtf8(value));
+        if (path_) start_ = ReadFileBytes(*path_).size();
+    }
+    bool available() const { return path_.has_value(); }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        const std::string all = ReadFileBytes(*path_);
+        for (size_t begin = std::min(start_, all.size()); begin < all.size();) {
+            size_t end = all.find('\n', begin);
+            if (end == std::string::npos) break;  // a line still being written
+            lines.push_back(all.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return lines;
+    }
+
+    // The next line after the `count` already seen, waiting for it.
+    std::optional<std::string> Line(size_t index) const {
+        std::vector<std::string> lines;
+        WaitUntil([&] { return (lines = Lines()).size() > index; }, seconds(20));
+        if (lines.size() <= index) return std::nullopt;
+        return lines[index];
+    }
+
+private:
+    std::optional<std::wstring> path_;
+    size_t start_ = 0;
+};
+
+// A web address as the opener gets it: Wine's browser bridge gives a bare host a closing slash.
+std::string WithHostSlash(const std::wstring& address) { return NarrowUtf8(address) + "/"; }
+
+// A local file as the opener gets it: Wine's browser bridge turns the path into a file URL.
+std::optional<std::string> LocalPath(const std::string& opened) {
+    const std::string scheme = "file://";
+    if (opened.rfind(scheme, 0) != 0) return opened.empty() || opened[0] != '/' ? std::nullopt : std::optional(opened);
+    std::string path;
+    for (size_t i = scheme.size(); i < opened.size(); ++i) {
+        if (opened[i] == '%' && i + 2 < opened.size()) {
+            path += static_cast<char>(std::stoi(opened.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += opened[i];
+        }
+    }
+    return path;
+}
+
+// Wine registers .htm documents with its browser bridge only together with its HTML engine, which
+// the tests turn off (no Gecko installer). A desktop has an opener for them: the test's prefix gets
+// the usual one while the test runs.
+class HtmlDocumentsOpenInTheBrowser {
+public:
+    HtmlDocumentsOpenInTheBrowser() {
+        if (::RegGetValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
+            ERROR_SUCCESS) {
+            return;
+        }
+        static constexpr wchar_t kClass[] = L"htmlfile";
+        added_ = ::RegSetKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, REG_SZ, kClass, sizeof kClass) == ERROR_SUCCESS;
+    }
+    HtmlDocumentsOpenInTheBrowser(const HtmlDocumentsOpenInTheBrowser&) = delete;
+    HtmlDocumentsOpenInTheBrowser& operator=(const HtmlDocumentsOpenInTheBrowser&) = delete;
+    ~HtmlDocumentsOpenInTheBrowser() {
+        if (added_) ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".htm");
+    }
+
+private:
+    bool added_ = false;
+};
+
+// The shipped Spanish file without the three texts only a failed link reads.
+std::string SpanishWithoutLinkErrorTexts() {
+    const std::string shipped = ReadFileBytes(BinFolder() + L"\\idioma.lng");
+    std::string result;
+    for (size_t start = 0; start < shipped.size();) {
+        size_t end = shipped.find('\n', start);
+        end = end == std::string::npos ? shipped.size() : end + 1;
+        const std::string line = shipped.substr(start, end - start);
+        const bool dropped = line.rfind("titulo04=", 0) == 0 || line.rfind("error01=", 0) == 0 ||
+                             line.rfind("error02=", 0) == 0;
+        if (!dropped) result += line;
+        start = end;
+    }
+    return result;
+}
+
+class LinksEndToEnd : public ProgramTest {
+protected:
+    void SetUp() override {
+        if (!log_.available()) GTEST_SKIP() << "PIXGRAB_OPENED_LOG is not set: run through scripts/run-tests";
+        StartProgram({.languageFile = SpanishWithoutLinkErrorTexts()});
+    }
+
+    // The help page as the opener got it, checked against the page beside the program.
+    void ExpectHelpPage(const std::optional<std::string>& opened) {
+        ASSERT_TRUE(opened.has_value()) << "nothing reached the opener";
+        const std::optional<std::string> page = WindowsToUnixPath(copy_->folder() + L"\\ayuda\\ayuda.htm");
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(LocalPath(*opened), page) << "opened: " << *opened;
+    }
+
+    HtmlDocumentsOpenInTheBrowser html_;
+    OpenedLog log_;
+};
+
+TEST_F(LinksEndToEnd, EachCommandHandsItsExactTargetToTheOpenerAndNoneReadsTheLanguageFile) {
+    auto command = [&](UINT id) { ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    size_t seen = 0;
+
+    command(ids::mnuverayuda);
+    ExpectHelpPage(log_.Line(seen++));
+    command(ids::mnuhistorial);
+    EXPECT_EQ(log_.Line(seen++), NarrowUtf8(std::wstring(kMakerHomePage) + kHistoryPageSuffix));
+    EXPECT_EQ(log_.Line(seen - 1), "https://www.didadiverez.example/historial.php?programa=vexapixgrab");
+    command(ids::mnusitioweb);
+    EXPECT_EQ(log_.Line(seen++), WithHostSlash(kMakerHomePage));
+    command(ids::mnuvialnet);
+    EXPECT_EQ(log_.Line(seen++), WithHostSlash(kPartnerSite));
+
+    // F1 is the help command's shortcut: a key message through the program's own loop, then the
+    // key itself typed with the pointer over the window.
+    ::PostMessageW(main_, WM_KEYDOWN, VK_F1, 1);
+    ExpectHelpPage(log_.Line(seen++));
+    const RECT client = ClientRectOnScreen(main_);
+    ASSERT_EQ(RunUnixCommand(L"xdotool mousemove " + std::to_wstring((client.left + client.right) / 2) + L" " +
+                             std::to_wstring((client.top + client.bottom) / 2) + L" sleep 0.3 key F1"),
+              0);
+    ExpectHelpPage(log_.Line(seen++));
+
+    // Every hand-over succeeded, so the missing error texts were never asked for.
+    EXPECT_FALSE(program_->HasExited()) << "the program ended";
+    EXPECT_TRUE(IsResponsive(main_));
+    EXPECT_FALSE(FindMessageBox(*program_).has_value());
+    ::Sleep(1000);
+    EXPECT_EQ(log_.Lines().size(), seen) << "more was opened than was asked for";
+}
+
+}  // namespace
+}  // namespace pixgrab::e2e
