@@ -1,0 +1,202 @@
+// The About box in the real program: one information message box whose fourteen lines and title
+// take their language texts from the file beside the program at each opening.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/program_fixture.h"
+#include "forms/text.h"
+#include "help/about_text.h"
+#include "help/maker.h"
+#include "i18n/language_file.h"
+
+namespace pixgrab::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) return lines;
+        start = end + 2;
+    }
+}
+
+// The box's children of one window class, in their order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        std::vector<HWND> found;
+    } search{className, {}};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            wchar_t name[64] = {};
+            ::GetClassNameW(child, name, 64);
+            if (_wcsicmp(name, s->className) == 0 && ::IsWindowVisible(child)) s->found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND IconControl(HWND box) {
+    for (HWND picture : ChildrenOfClass(box, L"Static")) {
+        if ((::GetWindowLongW(picture, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return picture;
+    }
+    return nullptr;
+}
+
+// Whether the control shows the system icon: nearly every pixel on the screen is what drawing
+// that icon over the control's background gives.
+bool ShowsIcon(HWND control, const wchar_t* systemIcon) {
+    const ScreenPixels shown = ReadClientPixels(control);
+    if (shown.width <= 0 || shown.height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = shown.width;
+    info.bmiHeader.biHeight = -shown.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    if (!bitmap || !dc) return false;
+    {
+        SelectionScope selection(dc.get(), bitmap.get());
+        const uint32_t background = shown.at(0, 0);
+        UniqueBrush brush(::CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF)));
+        const RECT all{0, 0, shown.width, shown.height};
+        ::FillRect(dc.get(), &all, brush.get());
+        ::DrawIconEx(dc.get(), 0, 0, ::LoadIconW(nullptr, systemIcon), shown.width, shown.height, 0, nullptr,
+                     DI_NORMAL);
+        ::GdiFlush();
+    }
+    const auto* drawn = static_cast<const uint32_t*>(bits);
+    size_t same = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) same += (drawn[i] & 0x00FFFFFF) == shown.pixels[i];
+    return same * 10 >= shown.pixels.size() * 9;
+}
+
+// The language file's line with `prefix` replaced by `replacement`, or left out without one.
+std::string WithLine(const std::string& file, const std::string& prefix, const std::optional<std::string>& replacement) {
+    std::string result;
+    for (size_t start = 0; start < file.size();) {
+        size_t end = file.find('\n', start);
+        end = end == std::string::npos ? file.size() : end + 1;
+        const std::string line = file.substr(start, end - start);
+        if (line.rfind(prefix, 0) != 0) {
+            result += line;
+        } else if (replacement) {
+            result += *replacement + "\r\n";
+        }
+        start = end;
+    }
+    return result;
+}
+
+class AboutEndToEnd : public ProgramTest, public ::testing::WithParamInterface<const wchar_t*> {
+protected:
+    void SetUp() override {}
+
+    void StartWithFile(const std::string& languageFile) { StartProgram({.languageFile = languageFile}); }
+    std::wstring LanguageFile() const { return copy_->folder() + L"\\idioma.lng"; }
+
+    std::wstring Text(const wchar_t* section, const wchar_t* key) const {
+        const std::optional<std::wstring> text = LookUpTextIn(LanguageFile(), section, key);
+        EXPECT_TRUE(text.has_value()) << NarrowUtf8(section) << "/" << NarrowUtf8(key);
+        return text.value_or(L"");
+    }
+
+    // The fourteen lines the box must show, read from the program's own language file.
+    std::vector<std::wstring> ExpectedLines() const {
+        return {kAboutProductLine,
+                kAboutOwnershipLine,
+                Text(L"etiquetas", L"etiqueta02"),
+                kAboutFreeProgramLine,
+                L"",
+                Text(L"etiquetas", L"etiqueta03"),
+                kMakerHomePage,
+                L"",
+                Text(L"etiquetas", L"etiqueta07"),
+                kAuthorEmail,
+                L"",
+                Text(L"etiquetas", L"etiqueta04"),
+                Text(L"idioma", L"nombreautor"),
+                Text(L"idioma", L"emailautor")};
+    }
+
+    std::optional<MessageBoxSeen> OpenAbout() {
+        ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(ids::mnuacercade, 0), 0);
+        return WaitForMessageBox(*program_);
+    }
+
+    void CloseWithOk(const MessageBoxSeen& box) {
+        PressMessageBoxButton(box.window, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return !FindMessageBox(*program_).has_value(); }, seconds(10)))
+            << "the box stayed open";
+        EXPECT_FALSE(program_->HasExited()) << "the program ended with the box";
+        EXPECT_TRUE(IsResponsive(main_));
+    }
+};
+
+TEST_P(AboutEndToEnd, ShowsFourteenLinesUnderTheLanguageTitleAndReadsTheFileAtEachOpening) {
+    const std::string file = ReadFileBytes(BinFolder() + GetParam());
+    ASSERT_FALSE(file.empty());
+    StartWithFile(file);
+
+    std::optional<MessageBoxSeen> box = OpenAbout();
+    ASSERT_TRUE(box.has_value()) << "no About box";
+    EXPECT_EQ(box->title, Text(L"titulos", L"titulo05") + L" Vexa Pixgrab");
+    EXPECT_EQ(Lines(box->text), ExpectedLines());
+    EXPECT_EQ(::GetWindow(box->window, GW_OWNER), main_);
+
+    // The information icon, as the screen shows it, and OK as the only button.
+    HWND icon = IconControl(box->window);
+    ASSERT_NE(icon, nullptr) << "no icon in the box";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsIcon(icon, IDI_INFORMATION); }, seconds(5)))
+        << "the icon is not the information icon";
+    EXPECT_FALSE(ShowsIcon(icon, IDI_ERROR));
+    const std::vector<HWND> buttons = ChildrenOfClass(box->window, L"Button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(::GetDlgCtrlID(buttons[0]), IDOK);
+    CloseWithOk(*box);
+
+    // Nothing is kept between openings: a text changed meanwhile shows at once.
+    WriteFileBytes(LanguageFile(), WithLine(file, "etiqueta02=", "etiqueta02=Changed while running 02"));
+    box = OpenAbout();
+    ASSERT_TRUE(box.has_value()) << "no About box the second time";
+    const std::vector<std::wstring> lines = Lines(box->text);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[2], L"Changed while running 02");
+    EXPECT_EQ(lines, ExpectedLines());
+    CloseWithOk(*box);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguageFiles, AboutEndToEnd, ::testing::Values(L"\\idioma.lng", L"\\lang\\english.lng"),
+                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::string(info.index == 0 ? "Spanish" : "English");
+                         });
+
+using AboutWithoutTitleEndToEnd = AboutEndToEnd;
+
+TEST_F(AboutWithoutTitleEndToEnd, AFileWithoutTheTitleEndsTheProgramBeforeTheBoxShows) {
+    StartWithFile(WithLine(ReadFileBytes(BinFolder() + L"\\idioma.lng"), "titulo05=", std::nullopt));
+
+    const std::optional<MessageBoxSeen> box = OpenAbout();
+    ASSERT_TRUE(box.has_value()) << "no message box";
+    EXPECT_EQ(box->title, kLanguageFileErrorTitle);
+    EXPECT_EQ(box->text, LanguageFileErrorMessage());
+    PressMessageBoxButton(box->window, IDOK);
+    ASSERT_TRUE(program_->WaitForExit(seconds(10))) << "the program runs on after the language file error";
+    EXPECT_EQ(program_->ExitCode(), kLanguageFileErrorExitCode);
+}
+
+}  // namespace
+}  // namespace pixgrab::e2e
