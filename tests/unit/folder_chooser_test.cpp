@@ -495,6 +495,28 @@ TEST_F(FolderChooserTest, ListsStartAtTheCurrentDirectoryAndAcceptingUntouchedTa
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_}));
 }
 
+TEST_F(FolderChooserTest, ClosingHandsActivationBackToTheOwner) {
+    ::ShowWindow(owner_, SW_SHOW);
+    ::SetActiveWindow(owner_);
+    // The display tells Wine about the owner's focus a little later; let that settle first, or it
+    // can take the activation back from the chooser.
+    for (auto end = std::chrono::steady_clock::now() + 500ms; std::chrono::steady_clock::now() < end;) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(::GetActiveWindow(), owner_);
+    Run([&](Driver& d) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        ::GetGUIThreadInfo(d.uiThread(), &info);
+        EXPECT_EQ(info.hwndActive, d.dialog());
+        d.Click(ids::cancelar);
+        EXPECT_TRUE(d.WaitClosed());
+    });
+    EXPECT_EQ(::GetActiveWindow(), owner_);
+}
+
 TEST_F(FolderChooserTest, CancelCloseEnterAndEscapeLeaveTheHostUntouched) {
     Run([&](Driver& d) {
         // Enter and Escape on any control but the directory list press nothing.
