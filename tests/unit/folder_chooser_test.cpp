@@ -36,6 +36,7 @@ constexpr wchar_t kRefusal[] = L"No se puede guardar la carpeta: acceso denegado
 
 std::atomic<int> ownerTicks{0};
 std::atomic<LONG> ownerFlushed{0};
+std::atomic<LONG> lastFlushMarker{0};  // never repeats, so no flush is taken for an earlier one
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kOwnerTimer) {
@@ -232,7 +233,7 @@ public:
 
     // Waits until the chooser's thread has handled everything posted to it so far.
     bool Flush() const {
-        LONG marker = ++flushes_;
+        LONG marker = ++lastFlushMarker;
         ::PostMessageW(owner_, kFlushMessage, static_cast<WPARAM>(marker), 0);
         return WaitUntil([&] { return ownerFlushed.load() == marker; });
     }
@@ -281,7 +282,6 @@ private:
     DWORD uiThread_;
     HWND owner_;
     HWND dialog_ = nullptr;
-    mutable LONG flushes_ = 0;
 };
 
 class FolderChooserTest : public ::testing::Test {
