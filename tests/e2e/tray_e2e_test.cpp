@@ -30,7 +30,8 @@ int OnTrayIcon(const std::wstring& actions = L"") {
                           actions);
 }
 
-// Keys typed wherever the pointer is; the tray menu opens under it.
+// Keys typed wherever the pointer is: with no window manager the X server gives the keyboard to the
+// window under the pointer, and the tray menu opens with its corner under it.
 int TypeKeys(const std::wstring& keys) { return RunUnixCommand(L"xdotool key --delay 100 " + keys); }
 
 // True when the condition held all along the time given: what a test of "nothing happens" can see.
@@ -115,6 +116,8 @@ TEST_F(TrayEndToEnd, ExitFromTheTrayMenuEndsTheProgramAndLeavesNoIcon) {
     ASSERT_EQ(TypeKeys(L"Up Return"), 0);  // the last entry
     ASSERT_TRUE(program_->WaitForExit(seconds(15))) << "the program is still running";
     EXPECT_EQ(program_->ExitCode(), 0u);
+    // What the user sees. Wine also drops the icons of a program that has ended, so the unload's
+    // own delete is shown by the tray's in-process tests.
     EXPECT_FALSE(IconExists(main_));
 }
 
