@@ -51,7 +51,8 @@ HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : instance_(instance), layout_(MainLayout()) {}
+MainWindow::MainWindow(HINSTANCE instance, LinkOpener::Options links)
+    : instance_(instance), layout_(MainLayout()), links_(std::move(links)) {}
 
 MainWindow::~MainWindow() {
     if (hwnd()) ::DestroyWindow(hwnd());
@@ -69,7 +70,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
     windowClass.lpszClassName = kClassName;
     RegisterClassOnce(windowClass);
 
-    std::unique_ptr<MainWindow> window(new MainWindow(instance));
+    std::unique_ptr<MainWindow> window(new MainWindow(instance, std::move(options.links)));
     window->accelerators_ = CreateMainAccelerators();
     std::wstring title = std::wstring(kTitlePrefix) + kDesignTitle;
     window->CreateWindowObject(kClassName, title.c_str(), kStyle, kExStyle, RECT{0, 0, 0, 0}, nullptr,

@@ -36,6 +36,8 @@ public:
     struct Options {
         // Capture is on from the start. Only tests that must keep the clipboard turn it off.
         bool captureTimer = true;
+        // Where the Help menu's links go; tests point it at a stand-in for the shell.
+        LinkOpener::Options links;
     };
 
     // Creates and loads the window, not yet shown. Throws Error when it cannot be made.
@@ -83,7 +85,7 @@ private:
     static constexpr int kFromMenu = -1;
     static const CommandRoute kCommandRoutes[];
 
-    explicit MainWindow(HINSTANCE instance);
+    MainWindow(HINSTANCE instance, LinkOpener::Options links);
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHandlerFailure(const std::wstring& message) noexcept override;

@@ -115,7 +115,14 @@ void DropQuitMessage() {
 void MainWindowTest::SetUp() {
     // The capture timer stays off: a tick here would take this display's clipboard and write into
     // the program folder.
-    window_ = MainWindow::Create(::GetModuleHandleW(nullptr), MainWindow::Options{.captureTimer = false});
+    // and the Help menu's links go to a recording stand-in exported by this test program, not to
+    // the desktop's browser.
+    MainWindow::Options options{.captureTimer = false};
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    options.links.library = self;
+    options.links.entryPoint = "PixgrabRecordingOpener";
+    window_ = MainWindow::Create(::GetModuleHandleW(nullptr), std::move(options));
     window_->SetCommandObserver([this](UINT id) { commands_.push_back(id); });
 }
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "capture/bmp_writer.h"
 #include "forms/preview_box.h"
 #include "forms/text.h"
+#include "dialogs/folder_chooser.h"
 #include "unit/image_files.h"
 #include "unit/main_window_fixture.h"
 
@@ -20,8 +22,19 @@ namespace {
 
 TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
     ShowAndFocus(L"explorarb");
-    // The observer does see a real click of the focused button.
+    // The observer does see a real click of the focused button. The click opens the folder
+    // chooser, modal: another thread closes it again.
+    std::thread closer([] {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (HWND chooser = ::FindWindowW(kFolderChooserClassName, nullptr)) {
+                ::PostMessageW(chooser, WM_CLOSE, 0, 0);
+                return;
+            }
+            ::Sleep(50);
+        }
+    });
     ::SendMessageW(control(L"explorarb"), BM_CLICK, 0, 0);
+    closer.join();
     ASSERT_EQ(commands_, (std::vector<UINT>{ids::explorarb}));
     commands_.clear();
 
