@@ -3,6 +3,10 @@
 // VexaPixgrab.exe, so that what the system itself costs (start-up time, memory, CPU at idle) can be
 // told apart from what the program adds. Not a benchmark on its own.
 //
+//   bare_window.exe            the window and nothing else
+//   bare_window.exe --timer    with an empty 3 s timer, the program's capture interval: what waking
+//                              an idle window costs under this system, with no work done on waking
+//
 // Built a second time as bare_window_dlls.exe, with the program's manifest and resources and the
 // two set-up calls every start of the program makes (COM, common controls), so that the system
 // DLLs the program links to (ole32, comctl32 v6, shell32) load as they do for the program: the
@@ -34,7 +38,7 @@ LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
 #ifdef PIXGRAB_BARE_WITH_PROGRAM_DLLS
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
@@ -64,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 #ifdef PIXGRAB_BARE_WITH_PROGRAM_DLLS
     ::DragAcceptFiles(window, FALSE);  // a call into shell32, so it is linked and loaded as the program's is
 #endif
+    if (commandLine && wcsstr(commandLine, L"--timer")) ::SetTimer(window, 1, 3000, nullptr);
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
 

@@ -66,12 +66,6 @@ double ThreadCpuMs() {
     return Ms(kernel) + Ms(user);
 }
 
-double ProcessCpuMs(HANDLE process) {
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) ThrowLastError(L"No process times");
-    return Ms(kernel) + Ms(user);
-}
-
 std::string ReadLinuxFile(const std::wstring& path) {
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
@@ -166,7 +160,7 @@ void MeasureTicks(Table& table) {
     table.Row("tick, empty clipboard: wall time per tick", Summary(wall), "us");
     table.Row("tick, empty clipboard: CPU per tick (schedstat)", cpuFigures, "us",
               Verdict(target, cpuFigures.median < budgetUs));
-    table.Row("tick: CPU per tick, GetThreadTimes, all ticks", {timesPerTick, timesPerTick, timesPerTick}, "us",
+    table.Row("tick: CPU per tick, GetThreadTimes (10 ms steps)", {timesPerTick, timesPerTick, timesPerTick}, "us",
               Verdict(target, timesPerTick < budgetUs));
 }
 
@@ -174,11 +168,11 @@ void MeasureTicks(Table& table) {
 
 class Launched {
 public:
-    explicit Launched(const std::wstring& exe) {
+    explicit Launched(const std::wstring& exe, const std::wstring& arguments = {}) {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        std::wstring commandLine = L"\"" + exe + L"\"";
+        std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                               &info)) {
             ThrowLastError(L"Cannot start " + exe);
@@ -296,7 +290,8 @@ LinuxMemory ReadMemory(int pid) {
 // ---- 2. CPU and memory at idle, and memory after a capture.
 
 // All of a process's threads. A thread that ends takes its time with it, which an idle program's
-// fixed set of threads does not do; GetProcessTimes, coarse but complete, is shown beside it.
+// fixed set of threads does not do. (Wine 8 answers GetProcessTimes on another process with the
+// caller's own times, so that cannot be used here.)
 double LinuxProcessCpuMs(int pid) {
     const std::wstring tasks = L"Z:\\proc\\" + std::to_wstring(pid) + L"\\task\\";
     WIN32_FIND_DATAW entry;
@@ -309,27 +304,26 @@ double LinuxProcessCpuMs(int pid) {
     return total;
 }
 
-// One program watched at idle: its process handle for GetProcessTimes, its Linux pid for the rest.
+// One program watched at idle, through its Linux process.
 class Watched {
 public:
-    Watched(const Launched& launched, int pid) : launched_(launched), pid_(pid) {}
+    explicit Watched(int pid) : pid_(pid) {}
 
     void Begin() {
         lastCpu_ = LinuxProcessCpuMs(pid_);
-        lastTimes_ = ProcessCpuMs(launched_.process());
         SampleMemory();
     }
     void EndSlice(double sliceMs) {
-        const double cpu = LinuxProcessCpuMs(pid_), times = ProcessCpuMs(launched_.process());
+        const double cpu = LinuxProcessCpuMs(pid_);
         slicePercent.push_back(100.0 * (cpu - lastCpu_) / sliceMs);
-        cpuMs += cpu - lastCpu_, timesMs += times - lastTimes_, wallMs += sliceMs;
-        lastCpu_ = cpu, lastTimes_ = times;
+        cpuMs += cpu - lastCpu_, wallMs += sliceMs;
+        lastCpu_ = cpu;
         SampleMemory();
     }
     LinuxMemory Memory() const { return ReadMemory(pid_); }
 
     std::vector<double> slicePercent;
-    double cpuMs = 0, timesMs = 0, wallMs = 0;
+    double cpuMs = 0, wallMs = 0;
     std::vector<double> anon, rss;  // MiB, one per sample
 
 private:
@@ -339,18 +333,23 @@ private:
         rss.push_back(memory.vmRssMb);
     }
 
-    const Launched& launched_;
     int pid_;
-    double lastCpu_ = 0, lastTimes_ = 0;
+    double lastCpu_ = 0;
 };
 
-void PrintIdle(Table& table, const char* who, const Watched& w, bool withTarget) {
-    const double percent = 100.0 * w.cpuMs / w.wallMs, timesPercent = 100.0 * w.timesMs / w.wallMs;
+void PrintIdle(Table& table, const std::string& who, const Watched& w, const char* target) {
+    const double percent = 100.0 * w.cpuMs / w.wallMs;
     char whole[96];
     std::snprintf(whole, sizeof whole, "whole %.0f s: %.4f %%", w.wallMs / 1000, percent);
-    table.Row(std::string(who) + ": CPU at idle, 10 s slices", Summary(w.slicePercent), "%",
-              withTarget ? std::string(whole) + "  " + Verdict("< 0.05 %", percent < 0.05) : std::string(whole));
-    table.Row(std::string(who) + ": CPU at idle, GetProcessTimes", {timesPercent, timesPercent, timesPercent}, "%");
+    table.Row(who + ": CPU at idle, 10 s slices", Summary(w.slicePercent), "%",
+              target ? std::string(whole) + "  " + Verdict(target, percent < 0.05) : std::string(whole));
+}
+
+// The same per 3 s, the capture interval, to set beside the in-process tick.
+void PrintPerTick(Table& table, const std::string& who, const Watched& w) {
+    std::vector<double> perTick;
+    for (double slice : w.slicePercent) perTick.push_back(slice / 100.0 * kCaptureIntervalMs * 1000.0);
+    table.Row(who + ": CPU per 3 s at idle", Summary(perTick), "us");
 }
 
 std::vector<double> Difference(const std::vector<double>& a, const std::vector<double>& b) {
@@ -359,25 +358,27 @@ std::vector<double> Difference(const std::vector<double>& a, const std::vector<d
     return difference;
 }
 
-void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const BareCopy& bare, int idleSeconds) {
-    std::printf("idle: the program and the bare window side by side for %d s, then a 3840x2160 capture\n", idleSeconds);
+// Beside the program: the bare window, and the bare window woken by an empty 3 s timer.
+void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const BareCopy& bare, const BareCopy& timed,
+                           int idleSeconds) {
+    std::printf("idle: the program and the bare windows side by side for %d s, then a 3840x2160 capture\n",
+                idleSeconds);
     e2e::EmptyClipboardForTest();
     const double start = NowMs();
-    Launched program(copy.exe()), baseline(bare.exe());
+    Launched program(copy.exe()), baseline(bare.exe()), woken(timed.exe(), L"--timer");
     program.WaitForWindow(kProgramClass, start);
     baseline.WaitForWindow(kBareClass, start);
-    Watched p(program, LinuxPidOf(copy.folder().substr(0, copy.folder().find_last_of(L'\\'))));
-    Watched b(baseline, LinuxPidOf(bare.folder()));
+    woken.WaitForWindow(kBareClass, start);
+    Watched p(LinuxPidOf(copy.folder().substr(0, copy.folder().find_last_of(L'\\'))));
+    Watched b(LinuxPidOf(bare.folder())), t(LinuxPidOf(timed.folder()));
     ::Sleep(5000);  // start-up work and the first tick are over
 
-    p.Begin();
-    b.Begin();
+    for (Watched* w : {&p, &b, &t}) w->Begin();
     double last = NowMs();
     for (int i = 0; i < std::max(1, idleSeconds / 10); ++i) {
         ::Sleep(10000);
         const double now = NowMs();
-        p.EndSlice(now - last);
-        b.EndSlice(now - last);
+        for (Watched* w : {&p, &b, &t}) w->EndSlice(now - last);
         last = now;
     }
 
@@ -400,8 +401,11 @@ void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const Bar
         ::Sleep(200);
     }
 
-    PrintIdle(table, "program", p, true);
-    PrintIdle(table, "bare window", b, false);
+    PrintIdle(table, "program", p, "< 0.05 %");
+    PrintPerTick(table, "program", p);
+    PrintIdle(table, "bare window", b, nullptr);
+    PrintIdle(table, "bare + 3 s timer", t, nullptr);
+    PrintPerTick(table, "bare + 3 s timer", t);
     const Figures own = Summary(Difference(p.anon, b.anon));
     table.Row("program: RssAnon at idle", Summary(p.anon), "MiB");
     table.Row("bare window: RssAnon at idle", Summary(b.anon), "MiB");
@@ -445,10 +449,12 @@ void MeasureStartUp(Table& table, const e2e::ProgramCopy& copy, const BareCopy& 
 // created, loaded and shown in this process as wWinMain does it, the capture timer left off.
 void MeasureWindowInProcess(Table& table, int runs) {
     std::printf("in-process: the main window created and shown %d times\n", runs + 1);
+    MainWindow::Options options;
+    options.captureTimer = false;
     std::vector<double> create, show;
     for (int i = 0; i <= runs; ++i) {
         const double start = NowMs();
-        auto window = MainWindow::Create(::GetModuleHandleW(nullptr), MainWindow::Options{false});
+        auto window = MainWindow::Create(::GetModuleHandleW(nullptr), options);
         const double created = NowMs();
         window->Show(SW_SHOWNORMAL);
         MSG message;
@@ -471,9 +477,9 @@ int Run(int idleSeconds, int runs) {
     MeasureWindowInProcess(table, runs);
     {
         e2e::ProgramCopy copy;
-        BareCopy bare(L"bare_window.exe"), bareDlls(L"bare_window_dlls.exe");
+        BareCopy bare(L"bare_window.exe"), bareDlls(L"bare_window_dlls.exe"), timed(L"bare_window.exe");
         MeasureStartUp(table, copy, bare, bareDlls, runs);
-        MeasureIdleAndCapture(table, copy, bare, idleSeconds);
+        MeasureIdleAndCapture(table, copy, bare, timed, idleSeconds);
     }
     e2e::EmptyClipboardForTest();
     table.Print();
