@@ -21,6 +21,17 @@ private:
     bool& flag_;
 };
 
+// A drive letter with its root (C:\Capturas), a network share (\\server\share\Capturas) or a
+// device path (\\?\C:\Capturas). Anything else ("", "Capturas", "\Capturas", "C:Capturas") depends
+// on where the program happened to be started.
+bool IsFullPath(const std::wstring& folder) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (folder.size() >= 3 && folder[1] == L':' && separator(folder[2])) {
+        return (folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z');
+    }
+    return folder.size() >= 3 && separator(folder[0]) && separator(folder[1]) && !separator(folder[2]);
+}
+
 }  // namespace
 
 CaptureCycle::CaptureCycle(CaptureView& view, CaptureClipboard& clipboard, CaptureClock& clock,
@@ -58,6 +69,12 @@ void CaptureCycle::Capture() {
     const SYSTEMTIME now = clock_.Now();
     const std::wstring folderWithSeparator = FolderWithSeparator(folder);
 
+    // An empty or relative setting would scatter captures over the root or working folder of
+    // whatever drive the program was started from; it is a folder that cannot be used.
+    if (!IsFullPath(folder)) {
+        throw Error(L"The capture folder \"" + folder + L"\" is not a full folder path (such as C:\\Capturas)." +
+                    L"\nThe capture stays on the clipboard; choose a folder to save it.");
+    }
     files_.EnsureFolder(folderWithSeparator);
     const std::wstring path = UniquePath(folder, now, extension);
     try {

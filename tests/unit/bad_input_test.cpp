@@ -1,0 +1,373 @@
+// Bad input from outside the program: damaged language files, clipboard images that are tiny, too
+// large to hold or not images at all, and capture folders that are no full path. Each gives a
+// sane result or a clear refusal; nothing crashes and no capture is lost.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture/capture_cycle.h"
+#include "capture/capture_file_writer.h"
+#include "capture/capture_files.h"
+#include "capture/clipboard_reader.h"
+#include "capture/system_capture.h"
+#include "forms/errors.h"
+#include "forms/handles.h"
+#include "forms/text.h"
+#include "i18n/language_file.h"
+#include "unit/image_files.h"
+
+namespace pixgrab {
+namespace {
+
+using testing::FilesIn;
+using testing::ScratchFolder;
+
+bool SoakRun() { return std::getenv("PIXGRAB_SOAK") != nullptr; }
+
+// ---- Language files ----------------------------------------------------------------------------
+
+std::string RandomBytes(size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string bytes;
+    const wchar_t* section;
+    const wchar_t* key;
+    // The value the reader gives; several when the platforms' readers differ.
+    std::vector<std::optional<std::wstring>> expected;
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::vector<DamagedFile> DamagedFiles() {
+    const std::string longLine(100 * 1024, 'x');
+    return {
+        // Noise from start to end: no section can be found in it.
+        {"BinaryGarbage", RandomBytes(64 * 1024, 1), L"menus", L"menu01", {std::nullopt}},
+        {"GarbageBeforeTheSections", RandomBytes(4096, 2) + "\r\n[menus]\r\nmenu01=&Archivo\r\n", L"menus",
+         L"menu01", {L"&Archivo", std::nullopt}},
+        // A byte-order mark: either the file is read as UTF-8, or the mark is three ANSI characters
+        // at the start of a comment line; the accented value is one or the other, never cut short.
+        {"Utf8ByteOrderMark",
+         kBom + "; idioma\r\n[titulos]\r\ntitulo01=Im\xC3\xA1genes\r\n",
+         L"titulos",
+         L"titulo01",
+         {L"Im\u00E1genes", L"Im\u00C3\u00A1genes"}},
+        {"Utf8ByteOrderMarkBeforeTheFirstSection", kBom + "[menus]\r\nmenu01=&Archivo\r\n[otra]\r\n", L"menus",
+         L"menu01", {L"&Archivo", std::nullopt}},
+        {"LineFeedsOnly", "[marcos]\nmarco01=Vista\n[menus]\nmenu01=&Archivo\n", L"menus", L"menu01", {L"&Archivo"}},
+        {"CarriageReturnsOnly", "[marcos]\rmarco01=Vista\r[menus]\rmenu01=&Archivo\r", L"menus", L"menu01",
+         {L"&Archivo", std::nullopt}},
+        {"DuplicateKeyFirstWins", "[menus]\r\nmenu01=&Primero\r\nmenu01=&Segundo\r\n", L"menus", L"menu01",
+         {L"&Primero"}},
+        {"DuplicateSectionFirstWins", "[menus]\r\nmenu01=&Primero\r\n[menus]\r\nmenu01=&Segundo\r\n", L"menus",
+         L"menu01", {L"&Primero"}},
+        {"KeyOnlyInTheSecondCopyOfASection", "[menus]\r\nmenu01=&Archivo\r\n[menus]\r\nmenu02=&Salir\r\n", L"menus",
+         L"menu02", {L"&Salir", std::nullopt}},
+        {"HundredKilobyteLineBeforeTheKey", longLine + "\r\n[menus]\r\nmenu01=&Archivo\r\n", L"menus", L"menu01",
+         {L"&Archivo"}},
+        {"HundredKilobyteValue", "[menus]\r\nmenu01=" + longLine + "\r\n", L"menus", L"menu01",
+         {std::wstring(kLanguageValueBufferSize - 1, L'x')}},
+        {"HundredKilobyteSectionName", "[" + longLine + "]\r\nmenu01=&Otro\r\n[menus]\r\nmenu01=&Archivo\r\n",
+         L"menus", L"menu01", {L"&Archivo"}},
+        {"NulInsideAValue", "[menus]\r\nmenu01=&Arch" + std::string(1, '\0') + "ivo\r\nmenu02=&Salir\r\n", L"menus", L"menu02",
+         {L"&Salir", std::nullopt}},
+    };
+}
+
+TEST(DamagedLanguageFile, GivesTheReadersValueOrNothing) {
+    ScratchFolder folder;
+    for (const DamagedFile& file : DamagedFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::wstring path = folder / (WidenUtf8(file.name) + L".lng");
+        testing::WriteFileBytes(path, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
+        const std::optional<std::wstring> value = LookUpTextIn(path, file.section, file.key);
+        bool known = false;
+        for (const auto& expected : file.expected) known = known || value == expected;
+        EXPECT_TRUE(known) << (value ? "\"" + NarrowUtf8(*value) + "\"" : std::string("nothing"));
+        // Whatever a file holds, the lookup never gives an empty text or more than the buffer.
+        if (value) {
+            EXPECT_FALSE(value->empty());
+            EXPECT_LT(value->size(), static_cast<size_t>(kLanguageValueBufferSize));
+        }
+    }
+}
+
+// ---- Clipboard images --------------------------------------------------------------------------
+
+// A PNG file, made here byte by byte: stored (uncompressed) deflate blocks, no filtering.
+class PngBytes {
+public:
+    static std::vector<uint8_t> Rgb(int width, int height, uint32_t (*pixel)(int, int)) {
+        std::vector<uint8_t> raw;
+        for (int y = 0; y < height; ++y) {
+            raw.push_back(0);  // filter: none
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = pixel(x, y);
+                raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                       static_cast<uint8_t>(p)});
+            }
+        }
+        return WithHeader(width, height, raw);
+    }
+
+    // A well-formed file whose header claims the size, with the pixels of a single row behind it.
+    static std::vector<uint8_t> Claiming(uint32_t width, uint32_t height) {
+        return WithHeader(width, height, std::vector<uint8_t>(1 + 3 * 16, 0));
+    }
+
+private:
+    static std::vector<uint8_t> WithHeader(uint32_t width, uint32_t height, const std::vector<uint8_t>& raw) {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::vector<uint8_t> header;
+        PutBigEndian(header, width);
+        PutBigEndian(header, height);
+        header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, no interlace
+        Chunk(png, "IHDR", header);
+        Chunk(png, "IDAT", Stored(raw));
+        Chunk(png, "IEND", {});
+        return png;
+    }
+
+    static void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+        out.insert(out.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    }
+
+    static uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu) {
+        for (size_t i = 0; i < size; ++i) {
+            crc ^= data[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return crc;
+    }
+
+    static void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+        PutBigEndian(png, static_cast<uint32_t>(data.size()));
+        const size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        PutBigEndian(png, Crc(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
+    }
+
+    static std::vector<uint8_t> Stored(const std::vector<uint8_t>& raw) {
+        std::vector<uint8_t> zlib = {0x78, 0x01};
+        size_t at = 0;
+        do {
+            const size_t length = std::min<size_t>(65535, raw.size() - at);
+            const bool last = at + length == raw.size();
+            zlib.insert(zlib.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(length),
+                                     static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(~length),
+                                     static_cast<uint8_t>(~length >> 8)});
+            zlib.insert(zlib.end(), raw.begin() + static_cast<ptrdiff_t>(at),
+                        raw.begin() + static_cast<ptrdiff_t>(at + length));
+            at += length;
+        } while (at < raw.size());
+        uint32_t a = 1, b = 0;
+        for (uint8_t byte : raw) {
+            a = (a + byte) % 65521;
+            b = (b + a) % 65521;
+        }
+        PutBigEndian(zlib, (b << 16) | a);
+        return zlib;
+    }
+};
+
+uint32_t Checkers(int x, int y) { return (x + y) % 2 ? 0xC03010u : 0x10A0F0u; }
+
+// One clipboard format and its bytes, as another program would offer them.
+struct ClipboardImage {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+    bool png;  // the registered format "PNG"; else CF_DIB
+    // Saved: the size of the file's picture; refused: 0 x 0.
+    int savedWidth;
+    int savedHeight;
+};
+
+std::vector<uint8_t> Dib(int width, int height, size_t pixelBytes) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<uint8_t> bytes(sizeof header + pixelBytes, 0);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(bytes.data() + sizeof header);
+    for (size_t i = 0; i < pixelBytes / 4; ++i) pixels[i] = Checkers(static_cast<int>(i % width), 0) | 0xFF000000u;
+    return bytes;
+}
+
+void PutOnClipboard(HWND owner, UINT format, const std::vector<uint8_t>& bytes) {
+    UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+    ASSERT_TRUE(memory);
+    {
+        GlobalLockScope<uint8_t> data(memory.get());
+        std::memcpy(data.get(), bytes.data(), bytes.size());
+    }
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    const bool set = ::SetClipboardData(format, memory.get()) != nullptr;
+    ::CloseClipboard();
+    ASSERT_TRUE(set);
+    memory.release();
+}
+
+class BmpView : public CaptureView {
+public:
+    explicit BmpView(std::wstring folder) : folder(std::move(folder)) {}
+    std::wstring CaptureFolder() override { return folder; }
+    FormatChoice Format() override { return {OutputFormat::Bmp, 75, 0}; }
+    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
+    const Picture& HeldPicture() override { return held_; }
+    void ShowCaptureFailure(const std::wstring& message) override { failures.push_back(message); }
+    void ClearCaptureFailure() override {}
+    void RefreshList() override {}
+    std::wstring folder;
+    std::vector<std::wstring> failures;
+
+private:
+    Picture held_;
+};
+
+class ClipboardImageTest : public ::testing::TestWithParam<ClipboardImage> {
+protected:
+    void TearDown() override { EmptySystemClipboard(owner.get()); }
+    ScratchFolder folder;
+    UniqueWindow owner{::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)};
+    BmpView view{folder.path()};
+};
+
+TEST_P(ClipboardImageTest, IsSavedOrStaysOnTheClipboardWithOneNotice) {
+    const ClipboardImage& image = GetParam();
+    const UINT format = image.png ? ::RegisterClipboardFormatW(L"PNG") : CF_DIB;
+    PutOnClipboard(owner.get(), format, image.bytes());
+    SystemCapture capture(owner.get(), view, testing::TestProgramFolder() + L"\\DIjpg.dll");
+    capture.Tick();
+    capture.Tick();  // a refused image is tried again, and not reported again
+
+    const std::vector<std::wstring> files = FilesIn(folder.path());
+    if (image.savedWidth == 0) {
+        EXPECT_TRUE(files.empty());
+        EXPECT_TRUE(ClipboardHasImage()) << "a refused image stays for the user to save otherwise";
+        ASSERT_EQ(view.failures.size(), 1u);
+        return;
+    }
+    EXPECT_TRUE(view.failures.empty()) << NarrowUtf8(view.failures.front());
+    ASSERT_EQ(files.size(), 1u);
+    const testing::BmpFile bmp = testing::ReadBmpFile(folder / files[0]);
+    EXPECT_EQ(bmp.image.width, image.savedWidth);
+    EXPECT_EQ(bmp.image.height, image.savedHeight);
+    for (int y = 0; y < bmp.image.height; ++y)
+        for (int x = 0; x < bmp.image.width; ++x) ASSERT_EQ(bmp.image.at(x, y), Checkers(x, 0)) << x << "," << y;
+    EXPECT_FALSE(ClipboardHasImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ClipboardImageTest,
+    ::testing::Values(
+        ClipboardImage{"OnePixelBitmap", [] { return Dib(1, 1, 4); }, false, 1, 1},
+        ClipboardImage{"WidestBitmap", [] { return Dib(Picture::kMaxSide, 1, Picture::kMaxSide * 4u); }, false,
+                       Picture::kMaxSide, 1},
+        ClipboardImage{"BitmapWiderThanAnyPicture",
+                       [] { return Dib(Picture::kMaxSide + 1, 1, (Picture::kMaxSide + 1) * 4u); }, false, 0, 0},
+        ClipboardImage{"OnePixelPng", [] { return PngBytes::Rgb(1, 1, [](int, int) { return Checkers(0, 0); }); },
+                       true, 1, 1},
+        ClipboardImage{"PngClaimingSixtyThousandSquare", [] { return PngBytes::Claiming(60000, 60000); }, true, 0, 0},
+        ClipboardImage{"PngOfNoise",
+                       [] {
+                           const std::string noise = RandomBytes(5000, 3);
+                           return std::vector<uint8_t>(noise.begin(), noise.end());
+                       },
+                       true, 0, 0},
+        ClipboardImage{"PngCutShort",
+                       [] {
+                           std::vector<uint8_t> png = PngBytes::Rgb(40, 30, Checkers);
+                           png.resize(png.size() / 2);
+                           return png;
+                       },
+                       true, 0, 0}),
+    [](const ::testing::TestParamInfo<ClipboardImage>& info) { return std::string(info.param.name); });
+
+// ---- Capture folders that are no full path -----------------------------------------------------
+
+// Such a folder would put captures under the working folder or the root of its drive: it is
+// refused, the capture stays on the clipboard and nothing is written there.
+TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
+    ScratchFolder scratch;
+    UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    wchar_t previous[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    // Working in a folder of our own, with a drive root that is not the system's.
+    ASSERT_TRUE(::SetCurrentDirectoryW(scratch.path().c_str()));
+    for (const wchar_t* folder : {L"", L"capturas", L"\\capturas-vpg-test", L"C:capturas", L".\\capturas"}) {
+        SCOPED_TRACE(NarrowUtf8(folder));
+        BmpView view(folder);
+        PutOnClipboard(owner.get(), CF_DIB, Dib(3, 2, 24));
+        SystemCapture capture(owner.get(), view, testing::TestProgramFolder() + L"\\DIjpg.dll");
+        capture.Tick();
+        EXPECT_TRUE(ClipboardHasImage());
+        ASSERT_EQ(view.failures.size(), 1u);
+        EXPECT_NE(view.failures[0].find(L"full folder path"), std::wstring::npos) << NarrowUtf8(view.failures[0]);
+        EXPECT_TRUE(FilesIn(scratch.path(), L"*").empty());
+        EXPECT_FALSE(testing::FileExists(scratch / L"capturas"));
+    }
+    EXPECT_FALSE(testing::FileExists(L"\\capturas-vpg-test"));
+    ::SetCurrentDirectoryW(previous);
+    EmptySystemClipboard(owner.get());
+}
+
+// ---- The largest picture ----------------------------------------------------------------------
+
+// 16384 x 16384 pixels: a gigabyte held, three quarters of one written. Saved by both writers, or
+// refused with a notice; either way the process survives. Heavy, so it runs in `make soak`.
+TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
+    if (!SoakRun()) GTEST_SKIP() << "runs in make soak (PIXGRAB_SOAK=1)";
+    ScratchFolder folder;
+    CaptureFileWriter writer(testing::TestProgramFolder() + L"\\DIjpg.dll");
+    const int side = 16384;
+    Picture picture;
+    try {
+        picture = Picture::Create(side, side);
+    } catch (const Error& error) {
+        GTEST_SKIP() << "no memory for the picture here: " << NarrowUtf8(error.message());
+    }
+    for (int y = 0; y < side; ++y) {
+        uint32_t* row = picture.row(y);
+        for (int x = 0; x < side; ++x) row[x] = testing::ScreenPixel(x, y, side, side);
+    }
+    for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Jpeg}) {
+        const std::wstring path = folder / (format == OutputFormat::Bmp ? L"largest.bmp" : L"largest.jpg");
+        const DWORD started = ::GetTickCount();
+        try {
+            writer.Write(picture, path, {format, 75, 0});
+            WIN32_FILE_ATTRIBUTE_DATA written{};
+            ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &written));
+            std::printf("[ figures  ] %s of 16384 x 16384 written and read back in %.1f s, %lu MB\n",
+                        format == OutputFormat::Bmp ? "BMP" : "JPEG", (::GetTickCount() - started) / 1000.0,
+                        static_cast<unsigned long>((uint64_t{written.nFileSizeHigh} << 32 | written.nFileSizeLow) >> 20));
+        } catch (const Error& error) {
+            std::printf("[ outcome  ] refused: %s\n", NarrowUtf8(error.message()).c_str());
+            EXPECT_FALSE(testing::FileExists(path)) << "a refused file stays";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pixgrab
