@@ -2,7 +2,7 @@
 BUILD := build
 export PIXGRAB_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build run test bench dist clean
+.PHONY: all bootstrap build run test soak bench dist clean
 
 all: build
 
@@ -18,6 +18,9 @@ run: build
 
 test: build
 	@scripts/run-tests
+
+soak: build
+	@scripts/run-soak
 
 bench: build
 	@scripts/run-bench
