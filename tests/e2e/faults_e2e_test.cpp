@@ -4,6 +4,8 @@
 // program running; a failed capture never opens a modal box.
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <regex>
 
 #include "e2e/program_fixture.h"
@@ -167,16 +169,61 @@ INSTANTIATE_TEST_SUITE_P(Encoders, EncoderFaultEndToEnd,
                          ::testing::Values(BrokenEncoder{"Missing", false}, BrokenEncoder{"WritesGarbage", true}),
                          [](const ::testing::TestParamInfo<BrokenEncoder>& info) { return std::string(info.param.name); });
 
+// Puts the picture on the clipboard as a bottom-up 32-bit CF_DIB and keeps the clipboard open,
+// as a slow program would, until the scope ends; no tick can come in between.
+class HeldClipboard {
+public:
+    explicit HeldClipboard(const Picture& picture) {
+        WaitUntil([&] { return (open_ = ::OpenClipboard(nullptr) != FALSE); }, std::chrono::seconds(5));
+        if (!open_) return;
+        const size_t rowBytes = static_cast<size_t>(picture.width()) * 4;
+        UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * picture.height()));
+        if (!memory) return;
+        {
+            GlobalLockScope<BYTE> data(memory.get());
+            BITMAPINFOHEADER header{};
+            header.biSize = sizeof header;
+            header.biWidth = picture.width();
+            header.biHeight = picture.height();
+            header.biPlanes = 1;
+            header.biBitCount = 32;
+            header.biCompression = BI_RGB;
+            std::memcpy(data.get(), &header, sizeof header);
+            for (int y = 0; y < picture.height(); ++y) {
+                std::memcpy(data.get() + sizeof header + static_cast<size_t>(picture.height() - 1 - y) * rowBytes,
+                            picture.row(y), rowBytes);
+            }
+        }
+        ::EmptyClipboard();
+        if (::SetClipboardData(CF_DIB, memory.get())) {
+            memory.release();
+            holding_ = true;
+        }
+    }
+    ~HeldClipboard() { Release(); }
+    HeldClipboard(const HeldClipboard&) = delete;
+    HeldClipboard& operator=(const HeldClipboard&) = delete;
+
+    bool holding() const { return holding_; }
+    void Release() {
+        if (open_) ::CloseClipboard();
+        open_ = false;
+    }
+
+private:
+    bool open_ = false;
+    bool holding_ = false;
+};
+
 TEST_F(FaultsEndToEnd, AClipboardHeldOpenByAnotherProgramIsTakenOnceReleased) {
     StartWithSetting(std::nullopt);
     const Picture picture = NumberedPicture(5);
-    PutPictureOnClipboard(picture);
-    // As a slow program would: open for more than two ticks.
-    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HeldClipboard held(picture);
+    ASSERT_TRUE(held.holding()) << "the test could not hold the clipboard";
     ::Sleep(static_cast<DWORD>(kTwoTicks.count()));
     const std::vector<std::wstring> whileHeld = FilesIn(CaptureFolder());
     const bool answered = IsResponsive(main_);
-    ::CloseClipboard();
+    held.Release();
 
     EXPECT_TRUE(whileHeld.empty()) << "saved while another program held the clipboard";
     EXPECT_TRUE(answered) << "the program waited for the clipboard instead of skipping the tick";
