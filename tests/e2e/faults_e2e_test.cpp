@@ -68,11 +68,23 @@ protected:
         EXPECT_FALSE(box.has_value()) << "a box: " << NarrowUtf8(box ? box->text : L"");
     }
 
-    // The picture is still on the clipboard after two ticks, and `folder` holds no capture.
+    // The failure notice: a band in the tooltip colour along the bottom of the preview (its text
+    // cannot be read from another process).
+    bool PreviewShowsANotice() const {
+        const ScreenPixels shown = ReadClientPixels(Control(ids::visor));
+        if (shown.width < 8 || shown.height < 8) return false;
+        const COLORREF band = ::GetSysColor(COLOR_INFOBK);
+        const uint32_t colour = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
+        return shown.at(1, shown.height - 2) == colour && shown.at(shown.width - 2, shown.height - 2) == colour;
+    }
+
+    // The picture is still on the clipboard after two ticks, the preview says why, and `folder`
+    // holds no capture.
     void ExpectKeptOnTheClipboard(const std::wstring& folder) {
         ::Sleep(static_cast<DWORD>(kTwoTicks.count()));
         EXPECT_TRUE(ClipboardHoldsPicture()) << "the picture left the clipboard without being saved";
         EXPECT_TRUE(FilesIn(folder).empty()) << NarrowUtf8(FilesIn(folder).front());
+        EXPECT_TRUE(PreviewShowsANotice()) << "the failed capture was not reported";
         ExpectRunningWithoutABox();
     }
 
@@ -83,6 +95,8 @@ protected:
                          bool checkTheNextTick = false) {
         ASSERT_TRUE(WaitUntil([&] { return !FilesIn(folder).empty(); }, kCaptureWait)) << "nothing was saved";
         EXPECT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(WaitUntil([&] { return !PreviewShowsANotice(); }, std::chrono::seconds(5)))
+            << "the notice stays after the capture was saved";
         if (checkTheNextTick) ::Sleep(4000);
         const std::vector<std::wstring> files = FilesIn(folder);
         ASSERT_EQ(files.size(), 1u) << "saved more than once";
@@ -111,6 +125,7 @@ TEST_F(FaultsEndToEnd, ACaptureFolderDeletedWhileRunningIsMadeAgainByTheNextCapt
     StartWithSetting(std::nullopt);
     PutPictureOnClipboard(NumberedPicture(1));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(CaptureFolder()).size() == 1; }, kCaptureWait));
+    ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
     RemoveTree(WithoutTrailingSeparator(CaptureFolder()));
     ASSERT_FALSE(FileExists(CaptureFolder()));
 
