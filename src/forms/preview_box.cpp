@@ -34,13 +34,18 @@ void PreviewBox::SetPicture(const Picture* picture) {
 }
 
 void PreviewBox::Repaint() {
+    scaled_.reset();
+    Invalidate();
+}
+
+void PreviewBox::Invalidate() {
     if (hwnd()) ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 void PreviewBox::SetNotice(std::wstring text) {
     if (text == notice_) return;
     notice_ = std::move(text);
-    Repaint();
+    Invalidate();
 }
 
 LRESULT PreviewBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,8 +84,27 @@ LRESULT PreviewBox::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>
 
 // The picture is stretched to the whole box, so any change of size changes every pixel.
 LRESULT PreviewBox::OnSize(WPARAM, LPARAM) {
-    Repaint();
+    Invalidate();
     return 0;
+}
+
+HBITMAP PreviewBox::ScaledPicture(HDC dc, int width, int height) const {
+    if (scaled_ && scaledSize_.cx == width && scaledSize_.cy == height) return scaled_.get();
+    scaled_.reset(::CreateCompatibleBitmap(dc, width, height));
+    UniqueMemoryDc source(::CreateCompatibleDC(dc));
+    UniqueMemoryDc scaled(::CreateCompatibleDC(dc));
+    if (!scaled_ || !source || !scaled) {
+        scaled_.reset();
+        return nullptr;
+    }
+    SelectionScope pictureSelection(source.get(), picture_->bitmap());
+    SelectionScope scaledSelection(scaled.get(), scaled_.get());
+    ::SetStretchBltMode(scaled.get(), HALFTONE);
+    ::SetBrushOrgEx(scaled.get(), 0, 0, nullptr);
+    ::StretchBlt(scaled.get(), 0, 0, width, height, source.get(), 0, 0, picture_->width(), picture_->height(),
+                 SRCCOPY);
+    scaledSize_ = SIZE{width, height};
+    return scaled_.get();
 }
 
 void PreviewBox::Paint(HDC dc) const {
@@ -99,12 +123,10 @@ void PreviewBox::Paint(HDC dc) const {
     ::FillRect(target, &client, ::GetSysColorBrush(COLOR_WINDOW));
     if (picture_ && !picture_->empty()) {
         UniqueMemoryDc source(::CreateCompatibleDC(dc));
-        if (source) {
-            SelectionScope pictureSelection(source.get(), picture_->bitmap());
-            ::SetStretchBltMode(target, HALFTONE);
-            ::SetBrushOrgEx(target, 0, 0, nullptr);
-            ::StretchBlt(target, 0, 0, width, height, source.get(), 0, 0, picture_->width(), picture_->height(),
-                         SRCCOPY);
+        HBITMAP scaled = ScaledPicture(dc, width, height);
+        if (source && scaled) {
+            SelectionScope scaledSelection(source.get(), scaled);
+            ::BitBlt(target, 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
         }
     }
     if (!notice_.empty()) PaintNotice(target, client);

@@ -22,6 +22,7 @@ public:
     // The picture is not copied: its owner keeps it alive while shown, and calls Repaint after
     // changing it. Null shows the empty box.
     void SetPicture(const Picture* picture);
+    // The picture changed: it is scaled again at the next paint.
     void Repaint();
 
     void SetNotice(std::wstring text);
@@ -43,8 +44,14 @@ private:
     LRESULT OnSize(WPARAM, LPARAM);
 
     void PaintNotice(HDC dc, const RECT& client) const;
+    void Invalidate();
+    // The picture stretched to the box, made once per picture and size: a full-size capture can
+    // be hundreds of megabytes, too much to stretch again at every paint.
+    HBITMAP ScaledPicture(HDC dc, int width, int height) const;
 
     const Picture* picture_ = nullptr;
+    mutable UniqueBitmap scaled_;
+    mutable SIZE scaledSize_{};
     std::wstring notice_;
     HFONT font_ = nullptr;
 };
