@@ -42,8 +42,8 @@ constexpr MenuItemSpec kTrayMenu[] = {
 };
 
 bool InTable(std::span<const MenuItemSpec> table, std::wstring_view name) {
-    for (const MenuItemSpec& spec : table) {
-        if (name == spec.name) return true;
+    for (const MenuItemSpec& design : table) {
+        if (name == design.name) return true;
     }
     return false;
 }
@@ -68,8 +68,8 @@ void MainMenus::SetCaption(std::wstring_view name, const std::wstring& caption) 
 
 std::wstring MainMenus::DesignCaption(std::wstring_view name) {
     for (std::span<const MenuItemSpec> table : {std::span<const MenuItemSpec>(kMenuBar), std::span<const MenuItemSpec>(kTrayMenu)}) {
-        for (const MenuItemSpec& spec : table) {
-            if (name == spec.name) return spec.caption;
+        for (const MenuItemSpec& design : table) {
+            if (name == design.name) return design.caption;
         }
     }
     throw Error(L"There is no menu entry named " + std::wstring(name));

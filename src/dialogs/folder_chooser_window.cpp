@@ -91,7 +91,7 @@ LRESULT FolderChooserWindow::OnCreate(WPARAM, LPARAM) {
     fonts_ = FontSet(WindowDpi(hwnd()));
     layout_.Create(hwnd(), instance_, fonts_);
     drives_ = DriveList(Control(L"Drive1"));
-    drives_.FitHeight(layout_.Spec(L"Drive1").height, fonts_.dpi());
+    drives_.FitHeight(layout_.Design(L"Drive1").height, fonts_.dpi());
     directory_ = DirectoryList(Control(L"Dir1"));
     lastFocus_ = Control(L"Drive1");
     return 0;
@@ -224,7 +224,7 @@ LRESULT FolderChooserWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     layout_.Apply(fonts);
     fonts_ = std::move(fonts);  // the old fonts go only now that no control uses them
-    drives_.FitHeight(layout_.Spec(L"Drive1").height, fonts_.dpi());
+    drives_.FitHeight(layout_.Design(L"Drive1").height, fonts_.dpi());
     ::SendMessageW(directory_.hwnd(), LB_SETITEMHEIGHT, 0,
                    DirectoryList::RowHeight(fonts_.Get(FontKind::Default), fonts_.dpi()));
     ::InvalidateRect(hwnd(), nullptr, TRUE);

@@ -51,10 +51,10 @@ RECT TwipsToPixels(const RECT& twips, UINT dpi) {
 Layout::Layout(std::span<const ControlSpec> table) : table_(table), windows_(table.size(), nullptr) {
     // Windows take the tab order from the order of creation, which is the table's.
     int lastTab = -1;
-    for (const ControlSpec& spec : table_) {
-        if (spec.tabIndex < 0) continue;
-        if (spec.tabIndex <= lastTab) throw Error(std::wstring(L"Layout lists ") + spec.name + L" out of tab order");
-        lastTab = spec.tabIndex;
+    for (const ControlSpec& design : table_) {
+        if (design.tabIndex < 0) continue;
+        if (design.tabIndex <= lastTab) throw Error(std::wstring(L"Layout lists ") + design.name + L" out of tab order");
+        lastTab = design.tabIndex;
     }
     for (size_t i = 0; i < table_.size(); ++i) {
         if (!table_[i].container) continue;
@@ -66,18 +66,18 @@ Layout::Layout(std::span<const ControlSpec> table) : table_(table), windows_(tab
 void Layout::Create(HWND parent, HINSTANCE instance, const FontSet& fonts) {
     PreviewBox::Register(instance);
     for (size_t i = 0; i < table_.size(); ++i) {
-        const ControlSpec& spec = table_[i];
-        TypeTraits traits = TraitsOf(spec.type);
+        const ControlSpec& design = table_[i];
+        TypeTraits traits = TraitsOf(design.type);
         if (!traits.className) continue;
-        DWORD style = WS_CHILD | traits.style | spec.style | (spec.hidden ? 0 : WS_VISIBLE);
-        RECT rect = PixelRect(spec.name, fonts.dpi());
-        HWND control = ::CreateWindowExW(traits.exStyle | spec.exStyle, traits.className, spec.text, style,
+        DWORD style = WS_CHILD | traits.style | design.style | (design.hidden ? 0 : WS_VISIBLE);
+        RECT rect = PixelRect(design.name, fonts.dpi());
+        HWND control = ::CreateWindowExW(traits.exStyle | design.exStyle, traits.className, design.text, style,
                                          rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)),
                                          instance, nullptr);
-        if (!control) ThrowLastError(std::wstring(L"Cannot create the control ") + spec.name);
+        if (!control) ThrowLastError(std::wstring(L"Cannot create the control ") + design.name);
         windows_[i] = control;
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(spec.font)), FALSE);
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(design.font)), FALSE);
     }
 }
 
@@ -104,19 +104,19 @@ HWND Layout::Control(std::wstring_view name) const {
     return window;
 }
 
-const ControlSpec& Layout::Spec(std::wstring_view name) const { return table_[IndexOf(name)]; }
+const ControlSpec& Layout::Design(std::wstring_view name) const { return table_[IndexOf(name)]; }
 
 RECT Layout::TwipsRect(std::wstring_view name) const {
-    const ControlSpec& spec = Spec(name);
-    int left = spec.left;
-    int top = spec.top;
-    for (const wchar_t* container = spec.container; container;) {
-        const ControlSpec& outer = Spec(container);
+    const ControlSpec& design = Design(name);
+    int left = design.left;
+    int top = design.top;
+    for (const wchar_t* container = design.container; container;) {
+        const ControlSpec& outer = Design(container);
         left += outer.left;
         top += outer.top;
         container = outer.container;
     }
-    return RECT{left, top, left + spec.width, top + spec.height};
+    return RECT{left, top, left + design.width, top + design.height};
 }
 
 RECT Layout::PixelRect(std::wstring_view name, UINT dpi) const { return TwipsToPixels(TwipsRect(name), dpi); }
@@ -139,9 +139,9 @@ void Layout::EnableWithContents(std::wstring_view name, bool enabled) const {
 }
 
 void Layout::PaintLines(HDC dc, UINT dpi) const {
-    for (const ControlSpec& spec : table_) {
-        if (spec.type != ControlType::Line) continue;
-        RECT twips = TwipsRect(spec.name);
+    for (const ControlSpec& design : table_) {
+        if (design.type != ControlType::Line) continue;
+        RECT twips = TwipsRect(design.name);
         UniqueHandle<handle_traits::NullIsInvalid<HPEN, handle_traits::DeleteGdi>> pen(
             ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT)));
         if (!pen) continue;

@@ -56,7 +56,7 @@ public:
 
     // The control's window; throws Error for a name not in the table or without a window.
     HWND Control(std::wstring_view name) const;
-    const ControlSpec& Spec(std::wstring_view name) const;
+    const ControlSpec& Design(std::wstring_view name) const;
     // Twips from the top-left corner of the parent's client area.
     RECT TwipsRect(std::wstring_view name) const;
     RECT PixelRect(std::wstring_view name, UINT dpi) const;

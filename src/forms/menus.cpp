@@ -9,23 +9,23 @@ std::wstring WithShortcut(const std::wstring& caption, const wchar_t* shortcut) 
     return shortcut ? caption + L"\t" + shortcut : caption;
 }
 
-void Append(HMENU menu, const MenuItemSpec& spec, HMENU submenu) {
+void Append(HMENU menu, const MenuItemSpec& design, HMENU submenu) {
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     std::wstring text;
-    if (spec.kind == MenuItemKind::Separator) {
+    if (design.kind == MenuItemKind::Separator) {
         item.fMask = MIIM_FTYPE;
         item.fType = MFT_SEPARATOR;
     } else {
-        text = WithShortcut(spec.caption, spec.shortcut);
+        text = WithShortcut(design.caption, design.shortcut);
         item.fMask = MIIM_STRING | MIIM_STATE | (submenu ? MIIM_SUBMENU : MIIM_ID);
         item.dwTypeData = text.data();
-        item.fState = (spec.checked ? MFS_CHECKED : 0) | (spec.disabled ? MFS_DISABLED : 0);
-        item.wID = spec.id;
+        item.fState = (design.checked ? MFS_CHECKED : 0) | (design.disabled ? MFS_DISABLED : 0);
+        item.wID = design.id;
         item.hSubMenu = submenu;
     }
     if (!::InsertMenuItemW(menu, ::GetMenuItemCount(menu), TRUE, &item)) {
-        ThrowLastError(std::wstring(L"Cannot add the menu entry ") + spec.name);
+        ThrowLastError(std::wstring(L"Cannot add the menu entry ") + design.name);
     }
 }
 
@@ -37,48 +37,48 @@ MenuTree::MenuTree(std::span<const MenuItemSpec> table, bool menuBar) {
     root_ = owned_.get();
 
     std::vector<HMENU> open{root_};  // open[level] receives the rows of that level
-    for (const MenuItemSpec& spec : table) {
-        if (spec.level < 0 || static_cast<size_t>(spec.level) >= open.size()) {
-            throw Error(std::wstring(L"The menu entry ") + spec.name + L" has no menu above it");
+    for (const MenuItemSpec& design : table) {
+        if (design.level < 0 || static_cast<size_t>(design.level) >= open.size()) {
+            throw Error(std::wstring(L"The menu entry ") + design.name + L" has no menu above it");
         }
-        open.resize(static_cast<size_t>(spec.level) + 1);
+        open.resize(static_cast<size_t>(design.level) + 1);
         HMENU parent = open.back();
         HMENU submenu = nullptr;
-        if (spec.kind == MenuItemKind::Menu) {
+        if (design.kind == MenuItemKind::Menu) {
             // Once appended, the submenu belongs to its parent and goes with it.
             UniqueMenu created(::CreatePopupMenu());
             if (!created) ThrowLastError(L"Cannot create a menu");
-            Append(parent, spec, created.get());
+            Append(parent, design, created.get());
             submenu = created.release();
             open.push_back(submenu);
         } else {
-            Append(parent, spec, nullptr);
+            Append(parent, design, nullptr);
         }
-        entries_.push_back(Entry{&spec, parent, static_cast<UINT>(::GetMenuItemCount(parent) - 1), submenu});
+        entries_.push_back(Entry{&design, parent, static_cast<UINT>(::GetMenuItemCount(parent) - 1), submenu});
     }
 }
 
 const MenuTree::Entry& MenuTree::Find(std::wstring_view name) const {
     for (const Entry& entry : entries_) {
-        if (name == entry.spec->name) return entry;
+        if (name == entry.design->name) return entry;
     }
     throw Error(L"There is no menu entry named " + std::wstring(name));
 }
 
 HMENU MenuTree::Submenu(std::wstring_view name) const { return Find(name).submenu; }
 
-UINT MenuTree::Id(std::wstring_view name) const { return Find(name).spec->id; }
+UINT MenuTree::Id(std::wstring_view name) const { return Find(name).design->id; }
 
 std::wstring MenuTree::Caption(std::wstring_view name) const {
     const Entry& entry = Find(name);
     std::wstring text = MenuItemText(entry.parent, entry.position);
-    if (entry.spec->shortcut) text = text.substr(0, text.find(L'\t'));
+    if (entry.design->shortcut) text = text.substr(0, text.find(L'\t'));
     return text;
 }
 
 void MenuTree::SetCaption(std::wstring_view name, const std::wstring& caption) {
     const Entry& entry = Find(name);
-    std::wstring text = WithShortcut(caption, entry.spec->shortcut);
+    std::wstring text = WithShortcut(caption, entry.design->shortcut);
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_STRING;

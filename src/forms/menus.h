@@ -45,7 +45,7 @@ public:
 
 private:
     struct Entry {
-        const MenuItemSpec* spec;
+        const MenuItemSpec* design;
         HMENU parent;
         UINT position;
         HMENU submenu;
