@@ -24,6 +24,7 @@
 #include "forms/text.h"
 #include "i18n/language_file.h"
 #include "unit/image_files.h"
+#include "unit/recording_view.h"
 
 namespace pixgrab {
 namespace {
@@ -229,29 +230,12 @@ void PutOnClipboard(HWND owner, UINT format, const std::vector<uint8_t>& bytes) 
     memory.release();
 }
 
-class BmpView : public CaptureView {
-public:
-    explicit BmpView(std::wstring folder) : folder(std::move(folder)) {}
-    std::wstring CaptureFolder() override { return folder; }
-    FormatChoice Format() override { return {OutputFormat::Bmp, 75, 0}; }
-    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
-    const Picture& HeldPicture() override { return held_; }
-    void ShowCaptureFailure(const std::wstring& message) override { failures.push_back(message); }
-    void ClearCaptureFailure() override {}
-    void RefreshList() override {}
-    std::wstring folder;
-    std::vector<std::wstring> failures;
-
-private:
-    Picture held_;
-};
-
 class ClipboardImageTest : public ::testing::TestWithParam<ClipboardImage> {
 protected:
     void TearDown() override { EmptySystemClipboard(owner.get()); }
     ScratchFolder folder;
     UniqueWindow owner{::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)};
-    BmpView view{folder.path()};
+    testing::RecordingView view{folder.path(), {OutputFormat::Bmp, 75, 0}};
 };
 
 TEST_P(ClipboardImageTest, IsSavedOrStaysOnTheClipboardWithOneNotice) {
@@ -318,7 +302,7 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
     ASSERT_TRUE(::SetCurrentDirectoryW(scratch.path().c_str()));
     for (const wchar_t* folder : {L"", L"capturas", L"\\capturas-vpg-test", L"C:capturas", L".\\capturas"}) {
         SCOPED_TRACE(NarrowUtf8(folder));
-        BmpView view(folder);
+        testing::RecordingView view(folder, {OutputFormat::Bmp, 75, 0});
         PutOnClipboard(owner.get(), CF_DIB, Dib(3, 2, 24));
         SystemCapture capture(owner.get(), view, testing::TestProgramFolder() + L"\\DIjpg.dll");
         capture.Tick();

@@ -9,6 +9,7 @@
 #include "capture/system_capture.h"
 #include "forms/errors.h"
 #include "unit/image_files.h"
+#include "unit/recording_view.h"
 
 namespace pixgrab {
 namespace {
@@ -60,26 +61,6 @@ TEST(CaptureVerification, RefusesFilesThatDoNotHoldThePicture) {
     EXPECT_THROW(VerifyCaptureFile(picture, folder / L"other.jpg", OutputFormat::Jpeg), Error) << "other size";
 }
 
-// The real capture cycle on the real clipboard, with an encoder that reports success and writes
-// garbage: the image must stay on the clipboard and no file may remain.
-class ScratchView : public CaptureView {
-public:
-    explicit ScratchView(std::wstring folder) : folder_(std::move(folder)) {}
-    std::wstring CaptureFolder() override { return folder_; }
-    FormatChoice Format() override { return {OutputFormat::Jpeg, 75, 0}; }
-    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
-    const Picture& HeldPicture() override { return held_; }
-    void ShowCaptureFailure(const std::wstring& message) override { failures.push_back(message); }
-    void ClearCaptureFailure() override {}
-    void RefreshList() override { ++refreshes; }
-    std::vector<std::wstring> failures;
-    int refreshes = 0;
-
-private:
-    std::wstring folder_;
-    Picture held_;
-};
-
 void PutBitmapOnClipboard(HWND owner, int width, int height) {
     Picture picture = NoisePicture(width, height);
     ASSERT_TRUE(::OpenClipboard(owner));
@@ -90,10 +71,12 @@ void PutBitmapOnClipboard(HWND owner, int width, int height) {
     ::CloseClipboard();
 }
 
+// The real capture cycle on the real clipboard, with an encoder that reports success and writes
+// garbage: the image must stay on the clipboard and no file may remain.
 TEST(CaptureVerification, GarbageFromTheEncoderKeepsTheImageOnTheClipboard) {
     ScratchFolder folder;
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
-    ScratchView view(folder.path());
+    testing::RecordingView view(folder.path(), {OutputFormat::Jpeg, 75, 0});
     PutBitmapOnClipboard(owner.get(), 30, 20);
 
     SystemCapture garbage(owner.get(), view, TestProgramFolder() + L"\\fakes\\garbage\\DIjpg.dll");

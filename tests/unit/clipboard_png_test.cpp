@@ -8,6 +8,7 @@
 #include "capture/clipboard_reader.h"
 #include "capture/system_capture.h"
 #include "unit/image_files.h"
+#include "unit/recording_view.h"
 
 namespace pixgrab {
 namespace {
@@ -55,28 +56,11 @@ HGLOBAL EncodePng(const Picture& picture) {
     return memory;
 }
 
-class OnlyBmpView : public CaptureView {
-public:
-    explicit OnlyBmpView(std::wstring folder) : folder_(std::move(folder)) {}
-    std::wstring CaptureFolder() override { return folder_; }
-    FormatChoice Format() override { return {OutputFormat::Bmp, 75, 0}; }
-    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
-    const Picture& HeldPicture() override { return held_; }
-    void ShowCaptureFailure(const std::wstring& message) override { failures.push_back(message); }
-    void ClearCaptureFailure() override {}
-    void RefreshList() override {}
-    std::vector<std::wstring> failures;
-
-private:
-    std::wstring folder_;
-    Picture held_;
-};
-
 TEST(ClipboardPng, APngOnlyImageIsSavedWithItsPixels) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ScratchFolder folder;
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
-    OnlyBmpView view(folder.path());
+    testing::RecordingView view(folder.path(), {OutputFormat::Bmp, 75, 0});
     SystemCapture capture(owner.get(), view, TestProgramFolder() + L"\\DIjpg.dll");
 
     Picture picture = NoisePicture(45, 17);
