@@ -1,22 +1,11 @@
 #include "capture/clipboard_reader.h"
 
+#include "forms/clear_clipboard.h"
 #include "forms/errors.h"
 #include "forms/image_loader.h"
 
 namespace pixgrab {
 namespace {
-
-class OpenClipboardScope {
-public:
-    explicit OpenClipboardScope(HWND owner) noexcept : open_(::OpenClipboard(owner) != FALSE) {}
-    OpenClipboardScope(const OpenClipboardScope&) = delete;
-    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-    ~OpenClipboardScope() { if (open_) ::CloseClipboard(); }
-    bool open() const noexcept { return open_; }
-
-private:
-    bool open_;
-};
 
 // The system converts any bitmap form to 32 bits per pixel for us, whatever depth it was put in.
 Picture CopyBitmap(HBITMAP bitmap) {
@@ -68,8 +57,8 @@ CaptureClipboard::Reading ClipboardReader::Take() {
     Reading reading;
     if (!ClipboardHasImage()) return reading;
 
-    OpenClipboardScope clipboard(owner_);
-    if (!clipboard.open()) {
+    OpenedClipboard clipboard(owner_);
+    if (!clipboard) {
         reading.status = Status::Busy;
         return reading;
     }
@@ -92,22 +81,13 @@ void ClipboardReader::EmptyIfUnchanged(DWORD sequence) {
     // at the next tick, so try briefly rather than give up at once.
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (::GetClipboardSequenceNumber() != sequence) return;
-        OpenClipboardScope clipboard(owner_);
-        if (clipboard.open()) {
+        OpenedClipboard clipboard(owner_);
+        if (clipboard) {
             if (::GetClipboardSequenceNumber() == sequence) ::EmptyClipboard();
             return;
         }
         ::Sleep(20);
     }
-}
-
-bool EmptySystemClipboard(HWND owner) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        OpenClipboardScope clipboard(owner);
-        if (clipboard.open()) return ::EmptyClipboard() != FALSE;
-        ::Sleep(20);
-    }
-    return false;
 }
 
 }  // namespace pixgrab

@@ -22,7 +22,4 @@ bool ClipboardHasBitmap();
 // A bitmap, or a PNG image under the registered format "PNG".
 bool ClipboardHasImage();
 
-// Empties the clipboard; returns false when another program keeps it open.
-bool EmptySystemClipboard(HWND owner);
-
 }  // namespace pixgrab

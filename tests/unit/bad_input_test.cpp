@@ -19,6 +19,7 @@
 #include "capture/capture_files.h"
 #include "capture/clipboard_reader.h"
 #include "capture/system_capture.h"
+#include "forms/clear_clipboard.h"
 #include "forms/errors.h"
 #include "forms/handles.h"
 #include "forms/text.h"
@@ -232,7 +233,7 @@ void PutOnClipboard(HWND owner, UINT format, const std::vector<uint8_t>& bytes) 
 
 class ClipboardImageTest : public ::testing::TestWithParam<ClipboardImage> {
 protected:
-    void TearDown() override { EmptySystemClipboard(owner.get()); }
+    void TearDown() override { ClearClipboard(owner.get()); }
     ScratchFolder folder;
     UniqueWindow owner{::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)};
     testing::RecordingView view{folder.path(), {OutputFormat::Bmp, 75, 0}};
@@ -314,7 +315,7 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
     }
     EXPECT_FALSE(testing::FileExists(L"\\capturas-vpg-test"));
     ::SetCurrentDirectoryW(previous);
-    EmptySystemClipboard(owner.get());
+    ClearClipboard(owner.get());
 }
 
 // ---- The largest picture ----------------------------------------------------------------------
