@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/errors.h"
-#include "forms/file_list.h"
-#include "forms/handles.h"
-#include "forms/image_loader.h"
-#include "forms/text.h"
+#include "win32/errors.h"
+#include "ui/file_list.h"
+#include "win32/handles.h"
+#include "imaging/image_loader.h"
+#include "win32/text.h"
 
 #include <jpeglib.h>
 

@@ -26,10 +26,10 @@
 #include "app/main_window.h"
 #include "capture/system_capture.h"
 #include "e2e/driver.h"
-#include "forms/errors.h"
-#include "forms/handles.h"
-#include "forms/picture.h"
-#include "forms/text.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
+#include "imaging/picture.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {

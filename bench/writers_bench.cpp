@@ -15,11 +15,11 @@
 
 #include <jpeglib.h>
 
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 #include "capture/jpeg_writer.h"
-#include "forms/errors.h"
-#include "forms/picture.h"
-#include "forms/text.h"
+#include "win32/errors.h"
+#include "imaging/picture.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {

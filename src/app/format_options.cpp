@@ -1,19 +1,20 @@
 #include "app/format_options.h"
 
-#include "forms/scroll_bar.h"
+#include "app/main_ids.h"
+#include "ui/scroll_bar.h"
 
 namespace pixgrab {
 
 void ShowFormatOptions(const Layout& layout, OutputFormat format) {
-    layout.EnableWithContents(L"Frame3", format == OutputFormat::Jpeg);
+    layout.EnableWithContents(ids::jpegFrame, format == OutputFormat::Jpeg);
 }
 
 FormatChoice ReadFormatChoice(const Layout& layout) {
     FormatChoice choice;
-    bool bmp = ::SendMessageW(layout.Control(L"opbmp"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    bool bmp = ::SendMessageW(layout.Control(ids::bmpOption), BM_GETCHECK, 0, 0) == BST_CHECKED;
     choice.format = bmp ? OutputFormat::Bmp : OutputFormat::Jpeg;
-    choice.quality = ScrollBarValue(layout.Control(L"calidad"));
-    choice.progressive = static_cast<int>(::SendMessageW(layout.Control(L"progresivo"), BM_GETCHECK, 0, 0));
+    choice.quality = ScrollBarValue(layout.Control(ids::qualityBar));
+    choice.progressive = static_cast<int>(::SendMessageW(layout.Control(ids::progressiveCheck), BM_GETCHECK, 0, 0));
     return choice;
 }
 

@@ -2,7 +2,7 @@
 // The output format options: BMP or JPEG, and for JPEG the quality and the progressive flag.
 
 #include "capture/capture_cycle.h"
-#include "forms/layout.h"
+#include "ui/layout.h"
 
 namespace pixgrab {
 

@@ -4,7 +4,9 @@
 #include <objbase.h>
 
 #include "app/main_window.h"
-#include "forms/errors.h"
+#include "win32/errors.h"
+#include "win32/product.h"
+#include "win32/text.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // The shell's opener and the imaging component both want COM on this thread.
@@ -22,9 +24,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         }
         return static_cast<int>(message.wParam);
     } catch (const pixgrab::Error& error) {
-        ::MessageBoxW(nullptr, error.message().c_str(), L"Vexa Pixgrab", MB_OK | MB_ICONERROR);
+        ::MessageBoxW(nullptr, error.message().c_str(), pixgrab::product::kName, MB_OK | MB_ICONERROR);
     } catch (const std::exception& error) {
-        ::MessageBoxA(nullptr, error.what(), "Vexa Pixgrab", MB_OK | MB_ICONERROR);
+        ::MessageBoxW(nullptr, pixgrab::WidenUtf8(error.what()).c_str(), pixgrab::product::kName, MB_OK | MB_ICONERROR);
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 
+#include "app/main_ids.h"
 #include "app/settings.h"
 #include "help/about_text.h"
 
@@ -30,7 +31,7 @@ void MainWindow::ShowAbout() {
 void MainWindow::ChooseCaptureFolder() { OpenFolderChooser(hwnd(), *this); }
 
 void MainWindow::AcceptCaptureFolder(const std::wstring& folder) {
-    ::SetWindowTextW(Control(L"camino"), folder.c_str());
+    ::SetWindowTextW(Control(ids::folderBox), folder.c_str());
     try {
         WriteCaptureFolder(folder);
     } catch (...) {

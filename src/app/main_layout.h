@@ -1,13 +1,17 @@
 #pragma once
-// The controls of the main window `principal`, as designed.
+// The main window `principal` as designed: its controls, and where its language texts go.
 
 #include <span>
 
-#include "forms/layout.h"
+#include "ui/form_window.h"
+#include "ui/layout.h"
 
 namespace pixgrab {
 
 std::span<const ControlSpec> MainLayout();
+
+// The texts of the window, its menu bar and its tray menu, in the order they are read.
+std::span<const TextPlace> MainWindowTexts();
 
 // The client area below the menu bar, in twips.
 inline constexpr int kMainClientWidth = 8295;

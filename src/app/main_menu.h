@@ -5,10 +5,9 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
-#include "forms/handles.h"
-#include "forms/menus.h"
+#include "ui/menus.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 
@@ -18,20 +17,18 @@ public:
 
     HMENU bar() const noexcept { return bar_.root(); }
     // mPopupSys, the menu the tray icon opens.
-    HMENU tray() const { return tray_.Submenu(L"mPopupSys"); }
+    HMENU tray() const;
 
-    // An entry of either menu, by name.
-    UINT Id(std::wstring_view name) const;
-    std::wstring Caption(std::wstring_view name) const;
-    void SetCaption(std::wstring_view name, const std::wstring& caption);
-    // The caption an entry is designed with.
-    static std::wstring DesignCaption(std::wstring_view name);
+    // An entry of either menu, by its id.
+    bool Has(UINT id) const noexcept { return bar_.Has(id) || tray_.Has(id); }
+    std::wstring Caption(UINT id) const;
+    void SetCaption(UINT id, const std::wstring& caption);
 
     void AttachBarTo(HWND window) { bar_.AttachTo(window); }
 
 private:
-    MenuTree& TreeOf(std::wstring_view name);
-    const MenuTree& TreeOf(std::wstring_view name) const;
+    MenuTree& TreeOf(UINT id) { return bar_.Has(id) ? bar_ : tray_; }
+    const MenuTree& TreeOf(UINT id) const { return bar_.Has(id) ? bar_ : tray_; }
 
     MenuTree bar_;
     MenuTree tray_;  // holds mPopupSys as its one entry, so the menu keeps its own caption

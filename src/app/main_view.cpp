@@ -2,33 +2,34 @@
 // format choice, the held picture and its preview, the notices, and the list of images.
 
 #include "app/format_options.h"
+#include "app/main_ids.h"
 #include "app/main_window.h"
-#include "forms/errors.h"
-#include "forms/image_loader.h"
-#include "forms/preview_box.h"
+#include "win32/errors.h"
+#include "imaging/image_loader.h"
+#include "ui/preview_box.h"
 
 namespace pixgrab {
 
 std::wstring MainWindow::CaptureFolder() {
-    HWND camino = Control(L"camino");
+    HWND camino = Control(ids::folderBox);
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(camino)) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(camino, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 void MainWindow::SetCaptureFolder(const std::wstring& folder) {
-    ::SetWindowTextW(Control(L"camino"), folder.c_str());
+    ::SetWindowTextW(Control(ids::folderBox), folder.c_str());
     // The list takes its folder back from camino, so the two never disagree.
     imageList_->SetPath(CaptureFolder());
 }
 
-FormatChoice MainWindow::Format() { return ReadFormatChoice(layout_); }
+FormatChoice MainWindow::Format() { return ReadFormatChoice(layout()); }
 
 void MainWindow::ShowPicture(Picture picture) {
-    held_ = std::move(picture);
+    heldPicture_ = std::move(picture);
     notice_.clear();  // whatever could not be shown before is no longer in view
     ShowNotices();
-    PreviewBox::From(Control(L"visor")).Repaint();
+    PreviewBox::From(Control(ids::preview)).Repaint();
 }
 
 void MainWindow::ShowCaptureFailure(const std::wstring& message) {
@@ -47,7 +48,7 @@ void MainWindow::ShowNotices() {
     std::wstring text = captureFailure_;
     if (!text.empty() && !notice_.empty()) text += L"\n";
     text += notice_;
-    PreviewBox::From(Control(L"visor")).SetNotice(std::move(text));
+    PreviewBox::From(Control(ids::preview)).SetNotice(std::move(text));
 }
 
 // A click in limagenes: the file is shown if it can be read; if not, the preview keeps what it
@@ -59,13 +60,13 @@ void MainWindow::ShowSelectedImage() {
     // which the file system reads as one).
     std::wstring path = CaptureFolder() + L"\\" + name;
     try {
-        held_ = LoadPictureFile(path);
+        heldPicture_ = LoadPictureFile(path);
         notice_.clear();
     } catch (const Error& error) {
         notice_ = name + L": " + error.message();
     }
     ShowNotices();
-    PreviewBox::From(Control(L"visor")).Repaint();
+    PreviewBox::From(Control(ids::preview)).Repaint();
 }
 
 }  // namespace pixgrab

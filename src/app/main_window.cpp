@@ -3,16 +3,19 @@
 #include <commctrl.h>
 
 #include "app/format_options.h"
+#include "app/main_ids.h"
 #include "app/main_layout.h"
-#include "app/program_folder.h"
 #include "app/resource_ids.h"
 #include "app/settings.h"
 #include "capture/system_capture.h"
-#include "forms/clear_clipboard.h"
-#include "forms/dpi.h"
-#include "forms/errors.h"
-#include "forms/preview_box.h"
-#include "forms/scroll_bar.h"
+#include "i18n/language_file.h"
+#include "ui/preview_box.h"
+#include "ui/scroll_bar.h"
+#include "win32/clipboard.h"
+#include "win32/dpi.h"
+#include "win32/errors.h"
+#include "win32/product.h"
+#include "win32/program_folder.h"
 
 namespace pixgrab {
 namespace {
@@ -23,26 +26,6 @@ constexpr const wchar_t* kDesignTitle = L"Capturando Imágenes Fácilmente";
 constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
 constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
 
-// Where each language text of the main window goes: a control's or a menu entry's caption.
-struct CaptionPlace {
-    CaptionTarget target;
-    const wchar_t* control;
-    const wchar_t* menu;
-};
-constexpr CaptionPlace kCaptionPlaces[] = {
-    {CaptionTarget::FrameVisor, L"frvisor", nullptr},     {CaptionTarget::FramePanel, L"panel", nullptr},
-    {CaptionTarget::Frame1, L"Frame1", nullptr},          {CaptionTarget::Frame2, L"Frame2", nullptr},
-    {CaptionTarget::Frame3, L"Frame3", nullptr},          {CaptionTarget::ExplorarButton, L"explorarb", nullptr},
-    {CaptionTarget::Label1, L"Label1", nullptr},          {CaptionTarget::MenuArchivo, nullptr, L"archivo"},
-    {CaptionTarget::MenuAyuda, nullptr, L"ayuda"},        {CaptionTarget::MenuOpciones, nullptr, L"mopciones"},
-    {CaptionTarget::MnuSalir, nullptr, L"mnusalir"},      {CaptionTarget::MnuHistorial, nullptr, L"mnuhistorial"},
-    {CaptionTarget::MnuVerAyuda, nullptr, L"mnuverayuda"}, {CaptionTarget::MnuAcercaDe, nullptr, L"mnuacercade"},
-    {CaptionTarget::MnuSitioWeb, nullptr, L"mnusitioweb"}, {CaptionTarget::MnuIniciar, nullptr, L"mnuiniciar"},
-    {CaptionTarget::MnuParar, nullptr, L"mnuparar"},      {CaptionTarget::MPopStart, nullptr, L"mPopStart"},
-    {CaptionTarget::MPopStop, nullptr, L"mPopStop"},      {CaptionTarget::MPopRestore, nullptr, L"mPopRestore"},
-    {CaptionTarget::MPopExit, nullptr, L"mPopExit"},
-};
-
 HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
     auto icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXGRAB), IMAGE_ICON,
                                                 ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_SHARED));
@@ -52,7 +35,7 @@ HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, LinkOpener::Options links)
-    : instance_(instance), layout_(MainLayout()), links_(std::move(links)) {}
+    : FormWindow(MainLayout(), instance), links_(std::move(links)) {}
 
 MainWindow::~MainWindow() {
     if (hwnd()) ::DestroyWindow(hwnd());
@@ -72,7 +55,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
 
     std::unique_ptr<MainWindow> window(new MainWindow(instance, std::move(options.links)));
     window->accelerators_ = CreateMainAccelerators();
-    std::wstring title = std::wstring(kTitlePrefix) + kDesignTitle;
+    std::wstring title = std::wstring(product::kTitlePrefix) + kDesignTitle;
     window->CreateWindowObject(kClassName, title.c_str(), kStyle, kExStyle, RECT{0, 0, 0, 0}, nullptr,
                                nullptr, instance);
     window->Load();
@@ -83,16 +66,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The tray's messages: the icon's own notifications, and the taskbar coming back after
-    // Explorer restarted (its number is only known at run time).
-    if (tray_ && message == kTrayCallbackMessage) {
-        tray_->OnTrayMessage(lParam);
-        return 0;
-    }
-    if (tray_ && message == TaskbarCreatedMessage()) {
-        tray_->OnTaskbarCreated();
-        return 0;
-    }
+    if (tray_ && tray_->HandleMessage(message, lParam)) return 0;
     static constexpr MessageRoute<MainWindow> routes[] = {
         {WM_CREATE, &MainWindow::OnCreate},
         {WM_PAINT, &MainWindow::OnPaint},
@@ -116,46 +90,29 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     // A clipboard another program holds open cannot be emptied; capture goes on all the same.
     ClearClipboard(hwnd());
 
-    fonts_ = FontSet(WindowDpi(hwnd()));
-    layout_.Create(hwnd(), instance_, fonts_);
+    CreateControls();
     menus_.AttachBarTo(hwnd());
-    PreviewBox::From(Control(L"visor")).SetPicture(&held_);
-    PreviewBox::From(Control(L"visor2")).SetPicture(&held_);
-    ::SendMessageW(Control(L"opjpg"), BM_SETCHECK, BST_CHECKED, 0);
-    SetScrollBarRange(Control(L"calidad"), kQualityMinimum, kQualityMaximum, kQualityStart);
-    imageList_.emplace(Control(L"limagenes"), kImagePattern);
+    PreviewBox::From(Control(ids::preview)).SetPicture(&heldPicture_);
+    PreviewBox::From(Control(ids::heldPicture)).SetPicture(&heldPicture_);
+    ::SendMessageW(Control(ids::jpegOption), BM_SETCHECK, BST_CHECKED, 0);
+    SetScrollBarRange(Control(ids::qualityBar), kQualityMinimum, kQualityMaximum, kQualityStart);
+    imageList_.emplace(Control(ids::imageList), kImagePattern);
     captureSwitch_.emplace(hwnd());
     capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
-    tray_.emplace(hwnd(), LoadProgramIcon(instance_, SM_CXSMICON, SM_CYSMICON), menus_.tray());
+    tray_.emplace(hwnd(), LoadProgramIcon(instance(), SM_CXSMICON, SM_CYSMICON), menus_.tray());
     return 0;
 }
 
 // The load, after creation and before the window is first shown: texts, then the capture folder
 // and its list.
 void MainWindow::Load() {
-    ApplyCaptions();
+    ApplyTexts(MainWindowTexts(), LookUpText);
+    ::DrawMenuBar(hwnd());
     // Shown exactly as stored; a folder that does not exist yet is made by the first capture.
     SetCaptureFolder(ReadCaptureFolder(DefaultCaptureFolder()));
 }
 
-// Every text from the language file; a text it cannot give ends the program before the window shows.
-void MainWindow::ApplyCaptions() {
-    ApplyMainWindowCaptions(*this);
-    ::DrawMenuBar(hwnd());
-}
-
-void MainWindow::SetCaption(CaptionTarget target, const std::wstring& text) {
-    if (target == CaptionTarget::MainTitle) {
-        ::SetWindowTextW(hwnd(), text.c_str());
-        return;
-    }
-    for (const CaptionPlace& place : kCaptionPlaces) {
-        if (place.target != target) continue;
-        if (place.control) ::SetWindowTextW(Control(place.control), text.c_str());
-        if (place.menu) menus_.SetCaption(place.menu, text);
-        return;
-    }
-}
+void MainWindow::SetMenuText(UINT id, const std::wstring& text) { menus_.SetCaption(id, text); }
 
 // Sized so the client area below the menu bar is exactly as designed, and centred on the screen.
 void MainWindow::PlaceCentered() {
@@ -187,27 +144,25 @@ void MainWindow::Show(int showCommand) {
 }
 
 bool MainWindow::PreTranslate(MSG& message) {
-    if (!hwnd() || (message.hwnd != hwnd() && !::IsChild(hwnd(), message.hwnd))) return false;
+    if (!IsOwnMessage(message)) return false;
     if (accelerators_ && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message)) return true;
     return ::IsDialogMessageW(hwnd(), &message) != FALSE;
 }
 
-HWND MainWindow::Control(std::wstring_view name) const { return layout_.Control(name); }
-
 LRESULT MainWindow::OnPaint(WPARAM, LPARAM) {
     PaintScope paint(hwnd());
-    if (paint.dc()) layout_.PaintLines(paint.dc(), fonts_.dpi());
+    if (paint.dc()) layout().PaintLines(paint.dc(), dpi());
     return 0;
 }
 
 LRESULT MainWindow::OnPrintClient(WPARAM wParam, LPARAM) {
-    layout_.PaintLines(reinterpret_cast<HDC>(wParam), fonts_.dpi());
+    layout().PaintLines(reinterpret_cast<HDC>(wParam), dpi());
     return 0;
 }
 
 LRESULT MainWindow::OnHScroll(WPARAM wParam, LPARAM lParam) {
     auto bar = reinterpret_cast<HWND>(lParam);
-    if (bar && bar == Control(L"calidad")) {
+    if (bar && bar == Control(ids::qualityBar)) {
         ApplyScrollRequest(bar, LOWORD(wParam), kQualitySmallChange, kQualityLargeChange);
     }
     return 0;
@@ -221,25 +176,13 @@ LRESULT MainWindow::OnTimer(WPARAM wParam, LPARAM lParam) {
 
 // camino cannot be typed into, but it is still a text field: it keeps the text field's colours.
 LRESULT MainWindow::OnCtlColorStatic(WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) != Control(L"camino") || !::IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
+    if (reinterpret_cast<HWND>(lParam) != Control(ids::folderBox) || !::IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
         return Default(WM_CTLCOLORSTATIC, wParam, lParam);
     }
     auto dc = reinterpret_cast<HDC>(wParam);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
     return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-}
-
-// Moved to a monitor with another DPI: the suggested frame, new fonts, every control placed again.
-LRESULT MainWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-    FontSet fonts(LOWORD(wParam));
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    ::SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    layout_.Apply(fonts);
-    fonts_ = std::move(fonts);  // the old fonts go only now that no control uses them
-    ::InvalidateRect(hwnd(), nullptr, TRUE);
-    return 0;
 }
 
 LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {

@@ -8,30 +8,25 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "app/capture_switch.h"
 #include "app/main_menu.h"
 #include "capture/capture_cycle.h"
-#include "forms/file_list.h"
-#include "forms/fonts.h"
-#include "forms/handles.h"
-#include "forms/layout.h"
-#include "forms/picture.h"
+#include "capture/capture_switch.h"
 #include "dialogs/folder_chooser.h"
-#include "forms/window_base.h"
 #include "help/links.h"
-#include "i18n/caption_catalogue.h"
+#include "imaging/picture.h"
 #include "tray/tray_controller.h"
+#include "ui/file_list.h"
+#include "ui/form_window.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 
 class SystemCapture;
 
-class MainWindow final : public WindowBase, public CaptureView, public FolderChooserHost, private CaptionSink {
+class MainWindow final : public FormWindow, public CaptureView, public FolderChooserHost {
 public:
     static constexpr const wchar_t* kClassName = L"VexaPixgrabPrincipal";
-    static constexpr const wchar_t* kTitlePrefix = L"Vexa Pixgrab - ";
 
     struct Options {
         // Capture is on from the start. Only tests that must keep the clipboard turn it off.
@@ -50,11 +45,8 @@ public:
     // Enter and Escape reach no button). True when the message was used up.
     bool PreTranslate(MSG& message);
 
-    // A control by its layout name; throws Error for an unknown name.
-    HWND Control(std::wstring_view name) const;
     HMENU MenuBar() const noexcept { return menus_.bar(); }
     HMENU TrayMenu() const { return menus_.tray(); }
-    UINT MenuId(std::wstring_view name) const { return menus_.Id(name); }
     // Timer1 is set.
     bool IsCaptureOn() const noexcept { return captureSwitch_ && captureSwitch_->on(); }
 
@@ -67,7 +59,7 @@ public:
     std::wstring CaptureFolder() override;
     FormatChoice Format() override;
     void ShowPicture(Picture picture) override;
-    const Picture& HeldPicture() override { return held_; }
+    const Picture& HeldPicture() override { return heldPicture_; }
     void ShowCaptureFailure(const std::wstring& message) override;
     void ClearCaptureFailure() override;
     void RefreshList() override;
@@ -77,13 +69,7 @@ public:
     void AcceptCaptureFolder(const std::wstring& folder) override;
 
 private:
-    struct CommandRoute {
-        UINT id;
-        int notification;  // kFromMenu for menu entries and shortcut keys
-        void (MainWindow::*handler)();
-    };
-    static constexpr int kFromMenu = -1;
-    static const CommandRoute kCommandRoutes[];
+    static const CommandRoute<MainWindow> kCommandRoutes[];
 
     MainWindow(HINSTANCE instance, LinkOpener::Options links);
 
@@ -96,14 +82,11 @@ private:
     LRESULT OnHScroll(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);
     LRESULT OnCtlColorStatic(WPARAM, LPARAM);
-    LRESULT OnDpiChanged(WPARAM, LPARAM);
     LRESULT OnSize(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);
 
     void Load();
-    void ApplyCaptions();
-    // CaptionSink: a language text arrives for one of the main window's places.
-    void SetCaption(CaptionTarget target, const std::wstring& text) override;
+    void SetMenuText(UINT id, const std::wstring& text) override;
     void PlaceCentered();
     void ShowNotices();
     CaptureMenuPair MainMenuPair() const;
@@ -131,15 +114,12 @@ private:
     void MinimiseToTray();     // the window was minimised
     void OnUnload();           // the window is being destroyed
 
-    HINSTANCE instance_;
-    Layout layout_;
-    FontSet fonts_;
     MainMenus menus_;
     UniqueAccelerators accelerators_;
     std::optional<CaptureSwitch> captureSwitch_;
     std::optional<FileList> imageList_;
     std::unique_ptr<SystemCapture> capture_;
-    Picture held_;  // visor2's picture
+    Picture heldPicture_;  // visor2's: the source of the preview
     std::wstring captureFailure_;
     std::wstring notice_;  // a file that cannot be shown, a command that failed
     std::function<void(UINT)> commandObserver_;

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "app/program_folder.h"
-#include "forms/errors.h"
-#include "forms/handles.h"
+#include "win32/program_folder.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 

@@ -3,8 +3,9 @@
 #include <exception>
 
 #include "capture/naming.h"
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "win32/errors.h"
+#include "win32/paths.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {
@@ -20,17 +21,6 @@ public:
 private:
     bool& flag_;
 };
-
-// A drive letter with its root (C:\Capturas), a network share (\\server\share\Capturas) or a
-// device path (\\?\C:\Capturas). Anything else ("", "Capturas", "\Capturas", "C:Capturas") depends
-// on where the program happened to be started.
-bool IsFullPath(const std::wstring& folder) {
-    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (folder.size() >= 3 && folder[1] == L':' && separator(folder[2])) {
-        return (folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z');
-    }
-    return folder.size() >= 3 && separator(folder[0]) && separator(folder[1]) && !separator(folder[2]);
-}
 
 }  // namespace
 

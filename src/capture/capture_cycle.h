@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "forms/picture.h"
+#include "imaging/picture.h"
 
 namespace pixgrab {
 

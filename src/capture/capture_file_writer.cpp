@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 #include "capture/capture_verifier.h"
 
 namespace pixgrab {

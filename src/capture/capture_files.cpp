@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "forms/errors.h"
+#include "win32/errors.h"
+#include "win32/paths.h"
 
 namespace pixgrab {
 namespace {
@@ -21,8 +22,7 @@ bool SystemFiles::Exists(const std::wstring& path) {
 void SystemFiles::EnsureFolder(const std::wstring& folder) { CreateFolderTree(folder); }
 
 void CreateFolderTree(const std::wstring& folder) {
-    std::wstring path = folder;
-    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    const std::wstring path(TrimTrailingSeparators(folder));
     // A drive ("C:"), a root ("\") or nothing: there is nothing to create.
     if (path.empty() || path == L"\\" || (path.size() == 2 && path[1] == L':')) return;
     if (IsFolder(path)) return;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/errors.h"
-#include "forms/handles.h"
-#include "forms/image_loader.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
+#include "imaging/image_loader.h"
 
 namespace pixgrab {
 namespace {

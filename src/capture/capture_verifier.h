@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capture/capture_cycle.h"
-#include "forms/picture.h"
+#include "imaging/picture.h"
 
 namespace pixgrab {
 

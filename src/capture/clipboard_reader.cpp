@@ -1,8 +1,8 @@
 #include "capture/clipboard_reader.h"
 
-#include "forms/clear_clipboard.h"
-#include "forms/errors.h"
-#include "forms/image_loader.h"
+#include "win32/clipboard.h"
+#include "win32/errors.h"
+#include "imaging/image_loader.h"
 
 namespace pixgrab {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 #include "capture/temp_file.h"
-#include "forms/errors.h"
+#include "win32/errors.h"
 
 namespace pixgrab {
 namespace {

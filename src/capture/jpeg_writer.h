@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "forms/handles.h"
-#include "forms/picture.h"
+#include "win32/handles.h"
+#include "imaging/picture.h"
 #include "jpeg/dijpg.h"
 
 namespace pixgrab {

@@ -2,12 +2,6 @@
 
 namespace pixgrab {
 
-std::wstring FolderWithSeparator(std::wstring_view folder) {
-    std::wstring result(folder);
-    if (result.empty() || result.back() != L'\\') result += L'\\';
-    return result;
-}
-
 std::wstring CaptureFileName(const SYSTEMTIME& when) {
     return std::to_wstring(when.wDay) + std::to_wstring(when.wMonth) + std::to_wstring(when.wYear) + L"_" +
            std::to_wstring(when.wHour) + std::to_wstring(when.wMinute) + std::to_wstring(when.wSecond);

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace pixgrab {
+#include "win32/paths.h"
 
-// The folder text with one backslash at its end (an empty text becomes "\").
-std::wstring FolderWithSeparator(std::wstring_view folder);
+namespace pixgrab {
 
 // Day, month, year, "_", hour, minute, second, each as plain decimal digits: 6122026_14305.
 std::wstring CaptureFileName(const SYSTEMTIME& when);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "forms/errors.h"
+#include "win32/errors.h"
 
 namespace pixgrab {
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "dialogs/folder_listing.h"
-#include "forms/dpi.h"
-#include "forms/errors.h"
-#include "forms/handles.h"
+#include "win32/dpi.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {
-
-using UniquePen = UniqueHandle<handle_traits::NullIsInvalid<HPEN, handle_traits::DeleteGdi>>;
 
 // Sizes at 96 DPI, scaled to the window's.
 constexpr int kGlyphWidth = 16;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/paths.h"
+
 namespace pixgrab {
 
 enum class DirectoryEntryKind {
@@ -24,24 +26,6 @@ struct DirectoryEntry {
 
     friend bool operator==(const DirectoryEntry&, const DirectoryEntry&) = default;
 };
-
-// A full folder path cut at its root: "C:\" (also "\\?\C:\") or "\\server\share\", and the folder
-// names below it. Empty for a relative or otherwise unrooted path.
-struct FolderPathParts {
-    std::wstring root;  // always ends with a backslash
-    std::vector<std::wstring> names;
-};
-std::optional<FolderPathParts> SplitFolderPath(std::wstring_view path);
-
-// The folder's canonical text: repeated and trailing separators dropped, a root kept with its
-// backslash ("C:\"). Forward slashes count as separators. Empty for an unrooted path.
-std::wstring NormalizeFolderPath(std::wstring_view path);
-
-// `parent` (a normalized folder) joined with one folder name.
-std::wstring JoinFolder(std::wstring_view parent, std::wstring_view name);
-
-// The drive letter of a path ("C:\x", "\\?\C:\x"), or 0 when it has none.
-wchar_t DriveLetterOf(std::wstring_view path);
 
 // Folder names in the list's order: case-insensitive in the user's language, then by code unit so
 // the order is total.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/dpi.h"
+#include "win32/dpi.h"
 
 namespace pixgrab {
 namespace {

@@ -6,9 +6,11 @@
 #include "dialogs/chooser_ids.h"
 #include "dialogs/folder_chooser_layout.h"
 #include "dialogs/folder_listing.h"
-#include "forms/dpi.h"
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "win32/dpi.h"
+#include "win32/errors.h"
+#include "i18n/language_file.h"
+#include "win32/product.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {
@@ -17,18 +19,7 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
 // Replaced from the language file before the chooser is first shown.
-constexpr wchar_t kDesignTitle[] = L"Vexa Pixgrab - Explorar";
-
-struct CaptionPlace {
-    CaptionTarget target;
-    const wchar_t* control;  // null: the window's title
-};
-constexpr CaptionPlace kCaptionPlaces[] = {
-    {CaptionTarget::Label2, L"Label2"},
-    {CaptionTarget::Aceptar, L"aceptar"},
-    {CaptionTarget::Cancelar, L"cancelar"},
-    {CaptionTarget::ChooserTitle, nullptr},
-};
+constexpr wchar_t kDesignTitle[] = L"Explorar";
 
 HICON OwnerIcon(HWND owner, WPARAM which, int classIndex) {
     if (!owner) return nullptr;
@@ -38,15 +29,15 @@ HICON OwnerIcon(HWND owner, WPARAM which, int classIndex) {
 
 }  // namespace
 
-const FolderChooserWindow::CommandRoute FolderChooserWindow::kCommandRoutes[] = {
-    {chooser_ids::Drive1, CBN_SELCHANGE, &FolderChooserWindow::ChangeDrive},
-    {chooser_ids::Dir1, LBN_DBLCLK, &FolderChooserWindow::OpenHighlighted},
-    {chooser_ids::aceptar, BN_CLICKED, &FolderChooserWindow::Accept},
-    {chooser_ids::cancelar, BN_CLICKED, &FolderChooserWindow::Cancel},
+const CommandRoute<FolderChooserWindow> FolderChooserWindow::kCommandRoutes[] = {
+    {chooser_ids::driveList, CBN_SELCHANGE, &FolderChooserWindow::ChangeDrive},
+    {chooser_ids::folderList, LBN_DBLCLK, &FolderChooserWindow::OpenHighlighted},
+    {chooser_ids::acceptButton, BN_CLICKED, &FolderChooserWindow::Accept},
+    {chooser_ids::cancelButton, BN_CLICKED, &FolderChooserWindow::Cancel},
 };
 
 FolderChooserWindow::FolderChooserWindow(HWND owner, FolderChooserHost& host, HINSTANCE instance)
-    : owner_(owner), host_(host), instance_(instance), layout_(FolderChooserLayout()) {}
+    : FormWindow(FolderChooserLayout(), instance), owner_(owner), host_(host) {}
 
 FolderChooserWindow::~FolderChooserWindow() { Close(); }
 
@@ -66,7 +57,8 @@ std::unique_ptr<FolderChooserWindow> FolderChooserWindow::Create(HWND owner, Fol
     RECT ownerRect{};
     if (owner) ::GetWindowRect(owner, &ownerRect);
     POINT centre{(ownerRect.left + ownerRect.right) / 2, (ownerRect.top + ownerRect.bottom) / 2};
-    chooser->CreateWindowObject(kFolderChooserClassName, kDesignTitle, kStyle, kExStyle,
+    const std::wstring title = std::wstring(product::kTitlePrefix) + kDesignTitle;
+    chooser->CreateWindowObject(kFolderChooserClassName, title.c_str(), kStyle, kExStyle,
                                 RECT{centre.x, centre.y, centre.x, centre.y}, owner, nullptr, instance);
     chooser->TakeOwnerIcons();
     chooser->Load();
@@ -88,19 +80,18 @@ LRESULT FolderChooserWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT FolderChooserWindow::OnCreate(WPARAM, LPARAM) {
-    fonts_ = FontSet(WindowDpi(hwnd()));
-    layout_.Create(hwnd(), instance_, fonts_);
-    drives_ = DriveList(Control(L"Drive1"));
-    drives_.FitHeight(layout_.Design(L"Drive1").height, fonts_.dpi());
-    directory_ = DirectoryList(Control(L"Dir1"));
-    lastFocus_ = Control(L"Drive1");
+    CreateControls();
+    drives_ = DriveList(Control(chooser_ids::driveList));
+    drives_.FitHeight(layout().Design(chooser_ids::driveList).height, dpi());
+    directory_ = DirectoryList(Control(chooser_ids::folderList));
+    lastFocus_ = Control(chooser_ids::driveList);
     return 0;
 }
 
 // The load, at every opening: the four texts in the catalogue's order, then both lists where the
 // process's current directory is. The chooser never starts at the capture folder.
 void FolderChooserWindow::Load() {
-    ApplyFolderChooserCaptions(*this, LookUpText);
+    ApplyTexts(FolderChooserTexts(), LookUpText);
     try {
         drives_.Fill(ListDrives());
     } catch (const Error&) {
@@ -113,12 +104,6 @@ void FolderChooserWindow::Load() {
         directory_.ShowWithoutSubfolders(start);
     }
     drives_.Select(DriveLetterOf(directory_.current()));
-}
-
-void FolderChooserWindow::SetCaption(CaptionTarget target, const std::wstring& text) {
-    auto place = std::ranges::find(kCaptionPlaces, target, &CaptionPlace::target);
-    if (place == std::end(kCaptionPlaces)) return;
-    ::SetWindowTextW(place->control ? Control(place->control) : hwnd(), text.c_str());
 }
 
 void FolderChooserWindow::TakeOwnerIcons() {
@@ -155,11 +140,11 @@ void FolderChooserWindow::ShowModal() {
     if (ownerDisabled_) ::EnableWindow(owner_, FALSE);
     ::ShowWindow(hwnd(), SW_SHOW);
     ::UpdateWindow(hwnd());
-    ::SetFocus(Control(L"Drive1"));
+    ::SetFocus(Control(chooser_ids::driveList));
 }
 
 bool FolderChooserWindow::PreTranslate(MSG& message) {
-    if (!hwnd() || (message.hwnd != hwnd() && !::IsChild(hwnd(), message.hwnd))) return false;
+    if (!IsOwnMessage(message)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd == directory_.hwnd()) {
         OpenHighlighted();
         return true;
@@ -178,26 +163,22 @@ void FolderChooserWindow::Close() {
 
 // Only the four routed notifications do anything: IDOK and IDCANCEL, which Enter and Escape send,
 // have no route.
-LRESULT FolderChooserWindow::OnCommand(WPARAM wParam, LPARAM) {
-    for (const CommandRoute& route : kCommandRoutes) {
-        if (route.id == LOWORD(wParam) && route.notification == HIWORD(wParam)) {
-            (this->*route.handler)();
-            break;
-        }
-    }
+LRESULT FolderChooserWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (const CommandRoute<FolderChooserWindow>* route = FindCommandRoute(kCommandRoutes, wParam, lParam))
+        (this->*route->handler)();
     return 0;
 }
 
 LRESULT FolderChooserWindow::OnMeasureItem(WPARAM wParam, LPARAM lParam) {
-    if (wParam != chooser_ids::Dir1) return Default(WM_MEASUREITEM, wParam, lParam);
+    if (wParam != chooser_ids::folderList) return Default(WM_MEASUREITEM, wParam, lParam);
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    measure->itemHeight = DirectoryList::RowHeight(fonts_.Get(FontKind::Default), fonts_.dpi());
+    measure->itemHeight = DirectoryList::RowHeight(Font(FontKind::Default), dpi());
     return TRUE;
 }
 
 LRESULT FolderChooserWindow::OnDrawItem(WPARAM wParam, LPARAM lParam) {
-    if (wParam != chooser_ids::Dir1) return Default(WM_DRAWITEM, wParam, lParam);
-    directory_.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), fonts_.dpi());
+    if (wParam != chooser_ids::folderList) return Default(WM_DRAWITEM, wParam, lParam);
+    directory_.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), dpi());
     return TRUE;
 }
 
@@ -207,7 +188,7 @@ LRESULT FolderChooserWindow::OnActivate(WPARAM wParam, LPARAM) {
         HWND focus = ::GetFocus();
         if (focus && ::IsChild(hwnd(), focus)) lastFocus_ = focus;
     } else if (!HIWORD(wParam)) {
-        ::SetFocus(lastFocus_ && ::IsWindow(lastFocus_) ? lastFocus_ : Control(L"Drive1"));
+        ::SetFocus(lastFocus_ && ::IsWindow(lastFocus_) ? lastFocus_ : Control(chooser_ids::driveList));
     }
     return 0;
 }
@@ -217,18 +198,10 @@ LRESULT FolderChooserWindow::OnClose(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT FolderChooserWindow::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
-    FontSet fonts(LOWORD(wParam));
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    ::SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    layout_.Apply(fonts);
-    fonts_ = std::move(fonts);  // the old fonts go only now that no control uses them
-    drives_.FitHeight(layout_.Design(L"Drive1").height, fonts_.dpi());
-    ::SendMessageW(directory_.hwnd(), LB_SETITEMHEIGHT, 0,
-                   DirectoryList::RowHeight(fonts_.Get(FontKind::Default), fonts_.dpi()));
-    ::InvalidateRect(hwnd(), nullptr, TRUE);
-    return 0;
+// The drive list's closed height and the directory list's rows follow the fonts, not the layout.
+void FolderChooserWindow::OnDpiApplied() {
+    drives_.FitHeight(layout().Design(chooser_ids::driveList).height, dpi());
+    ::SendMessageW(directory_.hwnd(), LB_SETITEMHEIGHT, 0, DirectoryList::RowHeight(Font(FontKind::Default), dpi()));
 }
 
 void FolderChooserWindow::ShowError(const std::wstring& message) {

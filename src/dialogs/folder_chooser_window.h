@@ -11,14 +11,11 @@
 #include "dialogs/directory_list.h"
 #include "dialogs/drive_list.h"
 #include "dialogs/folder_chooser.h"
-#include "forms/fonts.h"
-#include "forms/layout.h"
-#include "forms/window_base.h"
-#include "i18n/caption_catalogue.h"
+#include "ui/form_window.h"
 
 namespace pixgrab {
 
-class FolderChooserWindow final : public WindowBase, private CaptionSink {
+class FolderChooserWindow final : public FormWindow {
 public:
     // Creates and loads the chooser over `owner`, not yet shown. Throws Error when it cannot be made.
     static std::unique_ptr<FolderChooserWindow> Create(HWND owner, FolderChooserHost& host, HINSTANCE instance);
@@ -35,12 +32,7 @@ public:
     void Close();
 
 private:
-    struct CommandRoute {
-        UINT id;
-        UINT notification;
-        void (FolderChooserWindow::*handler)();
-    };
-    static const CommandRoute kCommandRoutes[];
+    static const CommandRoute<FolderChooserWindow> kCommandRoutes[];
 
     FolderChooserWindow(HWND owner, FolderChooserHost& host, HINSTANCE instance);
 
@@ -51,15 +43,11 @@ private:
     LRESULT OnDrawItem(WPARAM, LPARAM);
     LRESULT OnActivate(WPARAM, LPARAM);
     LRESULT OnClose(WPARAM, LPARAM);
-    LRESULT OnDpiChanged(WPARAM, LPARAM);
-
-    // CaptionSink
-    void SetCaption(CaptionTarget target, const std::wstring& text) override;
+    void OnDpiApplied() override;
 
     void Load();
     void TakeOwnerIcons();
     void PlaceOverOwner();
-    HWND Control(const wchar_t* name) const { return layout_.Control(name); }
     void ShowError(const std::wstring& message);
 
     // Handlers.
@@ -70,9 +58,6 @@ private:
 
     HWND owner_;
     FolderChooserHost& host_;
-    HINSTANCE instance_;
-    Layout layout_;
-    FontSet fonts_;
     DriveList drives_;
     DirectoryList directory_;
     HWND lastFocus_ = nullptr;

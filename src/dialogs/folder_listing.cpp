@@ -1,20 +1,14 @@
 #include "dialogs/folder_listing.h"
 
-#include "forms/errors.h"
-#include "forms/handles.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
+#include "win32/paths.h"
 
 namespace pixgrab {
 namespace {
 
-// A pattern the system accepts at any length: long paths take the "\\?\" form.
-std::wstring SearchPattern(const std::wstring& folder) {
-    std::wstring pattern = folder;
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
-    if (pattern.size() < MAX_PATH || pattern.starts_with(L"\\\\?\\")) return pattern;
-    if (pattern.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + pattern.substr(2);
-    return L"\\\\?\\" + pattern;
-}
+// A pattern the system accepts at any length.
+std::wstring SearchPattern(const std::wstring& folder) { return WithLongPathPrefix(FolderWithSeparator(folder) + L"*"); }
 
 bool IsListedFolder(const WIN32_FIND_DATAW& found) {
     constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -1,8 +1,8 @@
 #include "help/links.h"
 
-#include "app/program_folder.h"
-#include "forms/errors.h"
-#include "help/maker.h"
+#include "win32/program_folder.h"
+#include "win32/errors.h"
+#include "win32/product.h"
 #include "i18n/language_file.h"
 
 namespace pixgrab {
@@ -12,9 +12,9 @@ std::wstring LinkTarget(LinkCommand command, const ProgramFolderSource& programF
         case LinkCommand::Help:
             return programFolder() + kHelpPageSuffix;
         case LinkCommand::History:
-            return std::wstring(kMakerHomePage) + kHistoryPageSuffix;
+            return std::wstring(product::kMakerHomePage) + kHistoryPageSuffix;
         case LinkCommand::HomePage:
-            return kMakerHomePage;
+            return product::kMakerHomePage;
         case LinkCommand::Partner:
             return kPartnerSite;
     }
@@ -65,8 +65,8 @@ void LinkOpener::Open(LinkCommand command, HWND owner) noexcept {
 
 void LinkOpener::ShowFailure(LinkCommand command, HWND owner) const {
     const std::wstring text = options_.lookup(L"errores", LinkErrorKey(command));
-    const std::wstring title = options_.lookup(L"titulos", L"titulo04");
-    options_.messageBox(owner, text, kLinkErrorTitlePrefix + title, MB_OK | MB_ICONERROR);
+    const std::wstring title = options_.lookup(kLinkErrorTitleKey.section, kLinkErrorTitleKey.key);
+    options_.messageBox(owner, text, product::kTitlePrefix + title, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace pixgrab

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "forms/handles.h"
+#include "i18n/language_file.h"
+#include "win32/handles.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 
@@ -19,7 +21,6 @@ inline constexpr wchar_t kHelpPageSuffix[] = L"\\ayuda\\ayuda.htm";
 inline constexpr wchar_t kHistoryPageSuffix[] = L"/historial.php?programa=vexapixgrab";
 inline constexpr wchar_t kPartnerSite[] = L"https://www.vialnet.example";
 inline constexpr wchar_t kPartnerMenuCaption[] = L"&vialnet.example";
-inline constexpr wchar_t kLinkErrorTitlePrefix[] = L"Vexa Pixgrab - ";
 
 using ProgramFolderSource = std::function<std::wstring()>;
 
@@ -29,10 +30,11 @@ std::wstring LinkTarget(LinkCommand command, const ProgramFolderSource& programF
 
 // The key, in section "errores", of the text shown when the command fails.
 std::wstring_view LinkErrorKey(LinkCommand command) noexcept;
+// The error box's title: the product's title prefix, then this text.
+inline constexpr LanguageKey kLinkErrorTitleKey{L"titulos", L"titulo04"};
 
 class LinkOpener {
 public:
-    using Lookup = std::function<std::wstring(std::wstring_view section, std::wstring_view key)>;
     using MessageBoxFunction =
         std::function<int(HWND owner, const std::wstring& text, const std::wstring& title, UINT style)>;
 
@@ -41,7 +43,7 @@ public:
         std::wstring library = L"shell32.dll";
         std::string entryPoint = "ShellExecuteW";
         ProgramFolderSource programFolder;  // default: the real program folder
-        Lookup lookup;                      // default: the language file
+        TextLookup lookup;                  // default: the language file
         MessageBoxFunction messageBox;      // default: MessageBoxW
     };
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/program_folder.h"
-#include "help/maker.h"
+#include "win32/program_folder.h"
+#include "win32/product.h"
 
 namespace pixgrab {
 
@@ -29,7 +29,7 @@ std::wstring LanguageFileErrorMessage() {
                L"Error al leer una clave del fichero de idiomas.\r\n"
                L"Reinstale la aplicación o verifique el archivo de idiomas.\r\n"
                L"Si el problema persiste, contacte con el autor\r\n") +
-           kMakerHomePage;
+           product::kMakerHomePage;
 }
 
 void FailOnLanguageFile() {

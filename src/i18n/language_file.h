@@ -8,6 +8,13 @@
 
 namespace pixgrab {
 
+// Where one text is in the language file.
+struct LanguageKey {
+    std::wstring_view section;
+    std::wstring_view key;
+    friend bool operator==(const LanguageKey&, const LanguageKey&) = default;
+};
+
 // The reader's buffer is 255 characters, so a value yields at most its first 254.
 inline constexpr int kLanguageValueBufferSize = 255;
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "bmp_source.h"
-#include "forms/handles.h"
+#include "win32/handles.h"
 #include "jpeg_encode.h"
 
 namespace pixgrab::dijpg {

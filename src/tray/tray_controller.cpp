@@ -4,11 +4,25 @@
 
 namespace pixgrab {
 
-UINT TaskbarCreatedMessage() noexcept { return ::RegisterWindowMessageW(L"TaskbarCreated"); }
-
 TrayController::TrayController(HWND mainWindow, HICON icon, HMENU trayPopup,
                                TrayRecord::NotifyFunction notify) noexcept
-    : window_(mainWindow), icon_(icon), popup_(trayPopup), record_(notify) {}
+    : window_(mainWindow),
+      icon_(icon),
+      popup_(trayPopup),
+      taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
+      record_(notify) {}
+
+bool TrayController::HandleMessage(UINT message, LPARAM lParam) {
+    if (message == kTrayCallbackMessage) {
+        OnTrayMessage(lParam);
+        return true;
+    }
+    if (taskbarCreated_ != 0 && message == taskbarCreated_) {
+        OnTaskbarCreated();
+        return true;
+    }
+    return false;
+}
 
 void TrayController::OnSize(WPARAM sizeType) {
     if (sizeType != SIZE_MINIMIZED) return;

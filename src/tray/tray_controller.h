@@ -8,9 +8,6 @@
 
 namespace pixgrab {
 
-// The message Explorer broadcasts when it (re)creates the taskbar; icons must be added again.
-UINT TaskbarCreatedMessage() noexcept;
-
 class TrayController {
 public:
     // trayPopup is the tray menu itself (the popup that TrackPopupMenu shows), owned by the caller.
@@ -19,6 +16,10 @@ public:
                    TrayRecord::NotifyFunction notify = ::Shell_NotifyIconA) noexcept;
     TrayController(const TrayController&) = delete;
     TrayController& operator=(const TrayController&) = delete;
+
+    // The tray's own messages: the icon's notifications (kTrayCallbackMessage) and the taskbar
+    // coming back after Explorer restarted. False for any other message.
+    bool HandleMessage(UINT message, LPARAM lParam);
 
     // WM_SIZE: only a minimise acts. The window is hidden only when the shell took the icon;
     // otherwise it stays minimised on the taskbar, so it can always be reached.
@@ -30,7 +31,7 @@ public:
     // Normal state, foreground, shown, then the icon removed. Also the tray menu's Restore entry.
     void Restore();
 
-    // TaskbarCreatedMessage(): a restarted Explorer has forgotten the icon; add it again while the
+    // The taskbar came back: a restarted Explorer has forgotten the icon; add it again while the
     // window is in the tray, or put the window back on the taskbar if the shell refuses it.
     void OnTaskbarCreated();
 
@@ -46,6 +47,9 @@ private:
     HWND window_;
     HICON icon_;
     HMENU popup_;
+    // Explorer broadcasts this registered message when it (re)creates the taskbar; icons must be
+    // added again. Its number is known only at run time.
+    UINT taskbarCreated_;
     TrayRecord record_;
     bool inTray_ = false;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 

@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "win32/product.h"
+
 namespace pixgrab {
 
 // The shell reports mouse events over the icon with this message. A private message, because the
@@ -16,7 +18,7 @@ inline constexpr UINT kTrayCallbackMessage = WM_APP + 0x50;
 
 inline constexpr UINT kTrayIconId = 1;
 inline constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-inline constexpr wchar_t kTrayTip[] = L"Vexa Pixgrab";
+inline constexpr const wchar_t* kTrayTip = product::kName;
 
 // The first-version ANSI layout ends with a 64-character tip.
 inline constexpr size_t kTrayTipLength = 64;

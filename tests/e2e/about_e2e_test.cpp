@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "help/about_text.h"
-#include "help/maker.h"
+#include "win32/product.h"
 #include "i18n/language_file.h"
 
 namespace pixgrab::e2e {
@@ -116,13 +116,13 @@ protected:
 
     // The fourteen lines the box must show, read from the program's own language file.
     std::vector<std::wstring> ExpectedLines() const {
-        return {kAboutProductLine,
+        return {product::kNameAndVersion,
                 kAboutOwnershipLine,
                 Text(L"etiquetas", L"etiqueta02"),
                 kAboutFreeProgramLine,
                 L"",
                 Text(L"etiquetas", L"etiqueta03"),
-                kMakerHomePage,
+                product::kMakerHomePage,
                 L"",
                 Text(L"etiquetas", L"etiqueta07"),
                 kAuthorEmail,
@@ -133,7 +133,7 @@ protected:
     }
 
     std::optional<MessageBoxSeen> OpenAbout() {
-        ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(ids::mnuacercade, 0), 0);
+        ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(ids::showAbout, 0), 0);
         return WaitForMessageBox(*program_);
     }
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "i18n/language_file.h"
 #include "unit/image_files.h"
 

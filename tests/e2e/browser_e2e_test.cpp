@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "e2e/program_fixture.h"
-#include "capture/bmp_writer.h"
-#include "forms/text.h"
+#include "imaging/bmp_writer.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -139,8 +139,8 @@ protected:
         program_ = std::make_unique<RunningProgram>(copy_->exe());
         main_ = program_->WaitForWindow(MainWindow::kClassName);
         ASSERT_NE(main_, nullptr) << "the main window did not appear";
-        list_ = FindControl(main_, ids::limagenes);
-        visor_ = FindControl(main_, ids::visor);
+        list_ = FindControl(main_, ids::imageList);
+        visor_ = FindControl(main_, ids::preview);
         ASSERT_NE(list_, nullptr);
         ASSERT_NE(visor_, nullptr);
     }
@@ -153,7 +153,7 @@ protected:
         const auto found = std::find(items.begin(), items.end(), name);
         ASSERT_NE(found, items.end()) << NarrowUtf8(name) << " is not listed";
         ::SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(found - items.begin()), 0);
-        ::SendMessageW(::GetParent(list_), WM_COMMAND, MAKEWPARAM(ids::limagenes, LBN_SELCHANGE),
+        ::SendMessageW(::GetParent(list_), WM_COMMAND, MAKEWPARAM(ids::imageList, LBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(list_));
     }
 
@@ -205,7 +205,7 @@ TEST_F(BrowserEndToEnd, ListsJpgAndBmpOnlyAndAClickShowsThePicture) {
     WriteBmp(MakePicture(8, 8, Quadrants), File(L"d 画面 Ёж.bmp"));
     Start();
 
-    EXPECT_EQ(WindowText(FindControl(main_, ids::camino)), folder_->path());
+    EXPECT_EQ(WindowText(FindControl(main_, ids::folderBox)), folder_->path());
     EXPECT_EQ(ListBoxItems(list_), (std::vector<std::wstring>{L"a.JPG", L"b.bmp", L"d 画面 Ёж.bmp"}));
 
     Click(L"a.JPG");
@@ -226,7 +226,7 @@ TEST_F(BrowserEndToEnd, TheDefaultFolderEndingInABackslashShowsItsPicturesToo) {
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
     WriteBmp(MakePicture(40, 20, LeftRight), folder + L"izquierda.bmp");
     Start();
-    ASSERT_EQ(WindowText(FindControl(main_, ids::camino)), folder);
+    ASSERT_EQ(WindowText(FindControl(main_, ids::folderBox)), folder);
     // camino, a backslash and the name: two backslashes in a row, which the file system reads as one.
     Click(L"izquierda.bmp");
     EXPECT_TRUE(WaitUntilShown(kLeftRight, 0)) << Describe(kLeftRight);

@@ -5,7 +5,7 @@
 
 #include "e2e/program_fixture.h"
 #include "capture/naming.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 
 namespace pixgrab::e2e {
@@ -33,8 +33,8 @@ TEST_F(CaptureEndToEnd, BitmapOnTheClipboardBecomesAJpegAndTheClipboardIsEmptied
 }
 
 TEST_F(CaptureEndToEnd, BmpChoiceDecidesTheFormatAndKeepsEveryPixel) {
-    ::SendMessageW(Control(ids::opbmp), BM_CLICK, 0, 0);
-    ASSERT_EQ(::SendMessageW(Control(ids::opbmp), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
+    ASSERT_EQ(::SendMessageW(Control(ids::bmpOption), BM_GETCHECK, 0, 0), BST_CHECKED);
     Picture picture = MakeTestPicture(101, 37, 2);  // odd sizes: padded rows
     PutPictureOnClipboard(picture);
     ASSERT_TRUE(WaitForCaptures(1));
@@ -47,7 +47,7 @@ TEST_F(CaptureEndToEnd, BmpChoiceDecidesTheFormatAndKeepsEveryPixel) {
     EXPECT_EQ(difference.largest, 0);
 
     // Back to JPEG: the next capture follows at once.
-    ::SendMessageW(Control(ids::opjpg), BM_CLICK, 0, 0);
+    ::SendMessageW(Control(ids::jpegOption), BM_CLICK, 0, 0);
     PutPictureOnClipboard(MakeTestPicture(50, 50, 3));
     ASSERT_TRUE(WaitForCaptures(2));
     files = Captures();
@@ -63,7 +63,7 @@ TEST_F(CaptureEndToEnd, TextOnTheClipboardIsLeftAlone) {
 }
 
 TEST_F(CaptureEndToEnd, TwoBitmapsWithinOneIntervalGiveOneCaptureOfTheLater) {
-    ::SendMessageW(Control(ids::opbmp), BM_CLICK, 0, 0);
+    ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
     PutPictureOnClipboard(MakeTestPicture(40, 30, 4));
     Picture later = MakeTestPicture(40, 30, 5);
     PutPictureOnClipboard(later);
@@ -76,7 +76,7 @@ TEST_F(CaptureEndToEnd, TwoBitmapsWithinOneIntervalGiveOneCaptureOfTheLater) {
 }
 
 TEST_F(CaptureEndToEnd, AnEarlierCaptureOfTheSameNameIsNeverOverwritten) {
-    ::SendMessageW(Control(ids::opbmp), BM_CLICK, 0, 0);
+    ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
     // Take every name the next minute could give, as earlier captures would have.
     ::CreateDirectoryW(CaptureFolder().c_str(), nullptr);
     FILETIME now;

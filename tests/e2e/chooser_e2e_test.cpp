@@ -11,7 +11,7 @@ namespace {
 class ChooserEndToEnd : public ProgramTest {
 protected:
     HWND OpenChooser() {
-        ::PostMessageW(Control(ids::explorarb), BM_CLICK, 0, 0);
+        ::PostMessageW(Control(ids::browseButton), BM_CLICK, 0, 0);
         return program_->WaitForWindow(kFolderChooserClassName, std::chrono::seconds(10));
     }
     static HWND Item(HWND dialog, UINT id) { return ::GetDlgItem(dialog, static_cast<int>(id)); }
@@ -28,17 +28,17 @@ protected:
 };
 
 TEST_F(ChooserEndToEnd, CancelAndCloseChangeNothing) {
-    const std::wstring before = WindowText(Control(ids::camino));
+    const std::wstring before = WindowText(Control(ids::folderBox));
     HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(::IsWindowEnabled(main_)) << "modal over the main window";
-    Press(dialog, chooser_ids::cancelar);
+    Press(dialog, chooser_ids::cancelButton);
     ASSERT_TRUE(WaitClosed(dialog));
     dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitClosed(dialog));
-    EXPECT_EQ(WindowText(Control(ids::camino)), before);
+    EXPECT_EQ(WindowText(Control(ids::folderBox)), before);
     EXPECT_FALSE(setting_.Get().has_value());
     EXPECT_TRUE(::IsWindowEnabled(main_));
 }
@@ -55,7 +55,7 @@ TEST_F(ChooserEndToEnd, AcceptedSubfolderIsUsedStoredAndShownAtTheNextStart) {
 
     HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
-    HWND list = Item(dialog, chooser_ids::Dir1);
+    HWND list = Item(dialog, chooser_ids::folderList);
     const std::wstring name = chosen.substr(chosen.find_last_of(L'\\') + 1);
     LRESULT index = LB_ERR;
     const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
@@ -66,17 +66,17 @@ TEST_F(ChooserEndToEnd, AcceptedSubfolderIsUsedStoredAndShownAtTheNextStart) {
     }
     ASSERT_NE(index, LB_ERR) << "the new subfolder is listed";
     ::SendMessageW(list, LB_SETCURSEL, index, 0);
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(chooser_ids::Dir1, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(chooser_ids::folderList, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
     ::Sleep(500);
-    Press(dialog, chooser_ids::aceptar);
+    Press(dialog, chooser_ids::acceptButton);
     ASSERT_TRUE(WaitClosed(dialog));
 
-    EXPECT_EQ(WindowText(Control(ids::camino)), chosen) << "no trailing backslash";
+    EXPECT_EQ(WindowText(Control(ids::folderBox)), chosen) << "no trailing backslash";
     EXPECT_EQ(setting_.Get(), std::optional<std::wstring>(chosen));
 
     PutPictureOnClipboard(MakeTestPicture(32, 32, 9));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(chosen).size() == 1; }, kCaptureWait)) << "the next capture lands there";
-    HWND list2 = Control(ids::limagenes);
+    HWND list2 = Control(ids::imageList);
     EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(list2, LB_GETCOUNT, 0, 0) == 1; }, std::chrono::seconds(5)));
 
     // A restart shows the stored folder.
@@ -85,7 +85,7 @@ TEST_F(ChooserEndToEnd, AcceptedSubfolderIsUsedStoredAndShownAtTheNextStart) {
     program_ = std::make_unique<RunningProgram>(copy_->exe());
     main_ = program_->WaitForWindow(MainWindow::kClassName);
     ASSERT_NE(main_, nullptr);
-    EXPECT_EQ(WindowText(Control(ids::camino)), chosen);
+    EXPECT_EQ(WindowText(Control(ids::folderBox)), chosen);
 }
 
 }  // namespace

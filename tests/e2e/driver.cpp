@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/handles.h"
-#include "forms/picture.h"
+#include "win32/handles.h"
+#include "imaging/picture.h"
 
 namespace pixgrab::e2e {
 

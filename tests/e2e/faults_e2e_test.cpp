@@ -10,7 +10,7 @@
 
 #include "e2e/program_fixture.h"
 #include "capture/naming.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 
 namespace pixgrab::e2e {
@@ -71,7 +71,7 @@ protected:
     // The failure notice: a band in the tooltip colour along the bottom of the preview (its text
     // cannot be read from another process).
     bool PreviewShowsANotice() const {
-        const ScreenPixels shown = ReadClientPixels(Control(ids::visor));
+        const ScreenPixels shown = ReadClientPixels(Control(ids::preview));
         if (shown.width < 8 || shown.height < 8) return false;
         const COLORREF band = ::GetSysColor(COLOR_INFOBK);
         const uint32_t colour = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
@@ -116,8 +116,8 @@ protected:
     }
 
     void ChooseBmp() {
-        ::SendMessageW(Control(ids::opbmp), BM_CLICK, 0, 0);
-        ASSERT_EQ(::SendMessageW(Control(ids::opbmp), BM_GETCHECK, 0, 0), BST_CHECKED);
+        ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
+        ASSERT_EQ(::SendMessageW(Control(ids::bmpOption), BM_GETCHECK, 0, 0), BST_CHECKED);
     }
 };
 
@@ -257,11 +257,11 @@ TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
         DWORD_PTR result = 0;
         ::SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_ABORTIFHUNG, 5000, &result);
     };
-    command(main_, ids::mnuparar);
-    command(otherMain, ids::mnuparar);
-    command(main_, ids::mnuiniciar);
+    command(main_, ids::stopCapture);
+    command(otherMain, ids::stopCapture);
+    command(main_, ids::startCapture);
     ::Sleep(1500);
-    command(otherMain, ids::mnuiniciar);
+    command(otherMain, ids::startCapture);
 
     const std::wstring folders[] = {CaptureFolder(), otherCopy.defaultCaptureFolder()};
     const auto allFiles = [&] {
@@ -378,7 +378,7 @@ TEST_P(OddSettingEndToEnd, StartsAndKeepsTheCapture) {
     for (const std::wstring& place : places) before.push_back(NamesIn(place));
 
     StartWithSetting(folder);
-    EXPECT_EQ(WindowText(Control(ids::camino)), folder);
+    EXPECT_EQ(WindowText(Control(ids::folderBox)), folder);
     const Picture picture = NumberedPicture(7);
     PutPictureOnClipboard(picture);
     ExpectKeptOnTheClipboard(folder.empty() ? base.path() : folder);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 
 namespace pixgrab::e2e {
@@ -139,10 +139,10 @@ TEST_F(FootprintEndToEnd, ACaptureRunLeavesOnlyTheCapturesInTheCaptureFolder) {
     // A JPEG of a single pixel, a BMP, and a JPEG again.
     PutPictureOnClipboard(MakeTestPicture(1, 1, 1));
     ASSERT_TRUE(WaitForCaptures(1));
-    ::SendMessageW(Control(ids::opbmp), BM_CLICK, 0, 0);
+    ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
     PutPictureOnClipboard(MakeTestPicture(333, 77, 2));
     ASSERT_TRUE(WaitForCaptures(2));
-    ::SendMessageW(Control(ids::opjpg), BM_CLICK, 0, 0);
+    ::SendMessageW(Control(ids::jpegOption), BM_CLICK, 0, 0);
     PutPictureOnClipboard(MakeTestPicture(40, 30, 3));
     ASSERT_TRUE(WaitForCaptures(3));
     ::PostMessageW(main_, WM_CLOSE, 0, 0);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
-#include "help/maker.h"
+#include "win32/text.h"
+#include "win32/product.h"
 #include "i18n/language_file.h"
 
 namespace pixgrab::e2e {
@@ -64,10 +64,10 @@ struct CaptionPlace {
     const char* key;
 };
 constexpr CaptionPlace kCaptionPlaces[] = {
-    {ids::frvisor, "marcos", "marco01"},       {ids::panel, "marcos", "marco02"},
-    {ids::Frame1, "marcos", "marco03"},        {ids::Frame2, "marcos", "marco04"},
-    {ids::Frame3, "marcos", "marco05"},        {ids::explorarb, "botones", "boton03"},
-    {ids::Label1, "etiquetas", "etiqueta01"},
+    {ids::previewFrame, "marcos", "marco01"},       {ids::listFrame, "marcos", "marco02"},
+    {ids::formatFrame, "marcos", "marco03"},        {ids::folderFrame, "marcos", "marco04"},
+    {ids::jpegFrame, "marcos", "marco05"},        {ids::browseButton, "botones", "boton03"},
+    {ids::progressiveLabel, "etiquetas", "etiqueta01"},
 };
 
 class LanguageEndToEnd : public ::testing::Test {
@@ -127,7 +127,7 @@ TEST_P(LanguageFileErrorEndToEnd, ShowsTheFixedMessageInsteadOfTheWindowAndEndsA
     EXPECT_EQ(box->text, std::wstring(L"Error al leer una clave del fichero de idiomas.\r\n"
                                       L"Reinstale la aplicaci\u00F3n o verifique el archivo de idiomas.\r\n"
                                       L"Si el problema persiste, contacte con el autor\r\n") +
-                             kMakerHomePage);
+                             product::kMakerHomePage);
     EXPECT_NE(::GetDlgItem(box->window, IDOK), nullptr);
     EXPECT_EQ(::GetDlgItem(box->window, IDCANCEL), nullptr);
     EXPECT_EQ(program_->FindWindowOfClass(MainWindow::kClassName), nullptr) << "the main window is showing";
@@ -171,7 +171,7 @@ TEST_F(LanguageEndToEnd, TheMainWindowsNineteenKeysAloneGiveEveryTextAndCaptureW
         EXPECT_EQ(WindowText(main), L"Vexa Pixgrab - Prueba de textos & t\u00EDtulo 01");
     }
     ExpectTextsOf(main, file);
-    EXPECT_EQ(WindowText(FindControl(main, ids::frvisor)), L" Vista 01 ") << "the quotation marks keep the blanks";
+    EXPECT_EQ(WindowText(FindControl(main, ids::previewFrame)), L" Vista 01 ") << "the quotation marks keep the blanks";
 
     PutPictureOnClipboard(MakeTestPicture(64, 48, 11));
     EXPECT_TRUE(WaitUntil([&] { return FilesIn(copy_->defaultCaptureFolder()).size() == 1; }, kCaptureWait))
@@ -179,7 +179,7 @@ TEST_F(LanguageEndToEnd, TheMainWindowsNineteenKeysAloneGiveEveryTextAndCaptureW
     EXPECT_FALSE(FindMessageBox(*program_).has_value());
 
     // The About box needs keys this file lacks: the program ends when it is asked for.
-    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(ids::mnuacercade, 0), 0);
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(ids::showAbout, 0), 0);
     const std::optional<MessageBoxSeen> box = WaitForMessageBox(*program_);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->title, L"Error al leer archivo de idiomas");
@@ -207,7 +207,7 @@ TEST_F(LanguageEndToEnd, AProgramFolderNamedInOtherScriptsFindsItsFile) {
         EXPECT_EQ(WindowText(main), L"Vexa Pixgrab - Capturando Im\u00E1genes F\u00E1cilmente");
     }
     ExpectTextsOf(main, spanish);
-    EXPECT_EQ(WindowText(FindControl(main, ids::camino)), copy_->defaultCaptureFolder());
+    EXPECT_EQ(WindowText(FindControl(main, ids::folderBox)), copy_->defaultCaptureFolder());
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "help/links.h"
-#include "help/maker.h"
+#include "win32/product.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -158,14 +158,14 @@ TEST_F(LinksEndToEnd, EachCommandHandsItsExactTargetToTheOpenerAndNoneReadsTheLa
     auto command = [&](UINT id) { ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
     size_t seen = 0;
 
-    command(ids::mnuverayuda);
+    command(ids::openHelp);
     ExpectHelpPage(log_.Line(seen++));
-    command(ids::mnuhistorial);
-    EXPECT_EQ(log_.Line(seen++), NarrowUtf8(std::wstring(kMakerHomePage) + kHistoryPageSuffix));
+    command(ids::openHistory);
+    EXPECT_EQ(log_.Line(seen++), NarrowUtf8(std::wstring(product::kMakerHomePage) + kHistoryPageSuffix));
     EXPECT_EQ(log_.Line(seen - 1), "https://www.didadiverez.example/historial.php?programa=vexapixgrab");
-    command(ids::mnusitioweb);
-    EXPECT_EQ(log_.Line(seen++), WithHostSlash(kMakerHomePage));
-    command(ids::mnuvialnet);
+    command(ids::openHomePage);
+    EXPECT_EQ(log_.Line(seen++), WithHostSlash(product::kMakerHomePage));
+    command(ids::openPartnerSite);
     EXPECT_EQ(log_.Line(seen++), WithHostSlash(kPartnerSite));
 
     // F1 is the help command's shortcut: a key message through the program's own loop, then the

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_ids.h"
+#include "app/main_ids.h"
 #include "app/main_window.h"
 #include "e2e/driver.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -45,15 +45,15 @@ TEST_P(StoredFolderEndToEnd, IsShownAsStoredListedAndCapturedInto) {
     HWND main = program.WaitForWindow(MainWindow::kClassName);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
 
-    EXPECT_EQ(WindowText(FindControl(main, ids::camino)), folder) << "no backslash added, nothing changed";
-    EXPECT_EQ(ListBoxItems(FindControl(main, ids::limagenes)),
+    EXPECT_EQ(WindowText(FindControl(main, ids::folderBox)), folder) << "no backslash added, nothing changed";
+    EXPECT_EQ(ListBoxItems(FindControl(main, ids::imageList)),
               GetParam().exists ? std::vector<std::wstring>{L"antes.bmp"} : std::vector<std::wstring>{});
     EXPECT_EQ(FileExists(folder), GetParam().exists) << "start-up leaves the folder as it was";
 
     PutPictureOnClipboard(MakeTestPicture(80, 60, 3));
     ASSERT_TRUE(WaitUntil([&] { return HoldsACapture(folder); }, kCaptureWait)) << "no capture in the stored folder";
     // The list follows the folder, the one that was only now made included.
-    EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(FindControl(main, ids::limagenes)) == FilesIn(folder); },
+    EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(FindControl(main, ids::imageList)) == FilesIn(folder); },
                           std::chrono::seconds(5)));
     EXPECT_FALSE(FileExists(copy.defaultCaptureFolder())) << "nothing goes to the default folder";
     EXPECT_EQ(setting_.Get(), std::optional<std::wstring>(folder)) << "start-up never writes the setting";
@@ -90,13 +90,13 @@ TEST_F(CaptureSwitchEndToEnd, StopLeavesPicturesOnTheClipboardAndStartThrowsThem
     // The menu entries' commands, as choosing them sends them.
     const auto command = [&](UINT id) { ::SendMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
 
-    command(ids::mnuparar);
+    command(ids::stopCapture);
     PutPictureOnClipboard(MakeTestPicture(40, 30, 8));
     ::Sleep(static_cast<DWORD>(kMoreThanOneTick.count()));
     EXPECT_TRUE(Captures().empty()) << "captured while stopped";
     EXPECT_TRUE(ClipboardHoldsPicture()) << "the picture stays for the user";
 
-    command(ids::mnuiniciar);
+    command(ids::startCapture);
     EXPECT_FALSE(ClipboardHoldsAnything()) << "Start empties the clipboard before the timer runs";
     ::Sleep(static_cast<DWORD>(kMoreThanOneTick.count()));
     EXPECT_TRUE(Captures().empty()) << "the picture copied while stopped was saved";

@@ -3,7 +3,7 @@
 // xdotool's pointer and keys there reach the program as the shell's real notifications.
 
 #include "e2e/program_fixture.h"
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {

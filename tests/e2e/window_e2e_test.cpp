@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "e2e/program_fixture.h"
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 #include "unit/image_files.h"
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -25,16 +25,16 @@ TEST_F(MainWindowEndToEnd, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
         int left, top, width, height;  // twips in the window's client area
     };
     const Expected expected[] = {
-        {ids::frvisor, "frvisor", 120, 120, 4815, 3975},
-        {ids::panel, "panel", 5040, 120, 3135, 3975},
-        {ids::visor, "visor", 240, 360, 4575, 3570},
-        {ids::opjpg, "opjpg", 1200, 4560, 735, 255},
-        {ids::opbmp, "opbmp", 360, 4560, 735, 255},
-        {ids::camino, "camino", 2280, 4560, 4575, 285},
-        {ids::explorarb, "explorarb", 7080, 4560, 975, 285},
-        {ids::calidad, "calidad", 240, 5640, 3135, 255},
-        {ids::progresivo, "progresivo", 4560, 5640, 255, 255},
-        {ids::limagenes, "limagenes", 5160, 360, 2895, 3600},
+        {ids::previewFrame, "frvisor", 120, 120, 4815, 3975},
+        {ids::listFrame, "panel", 5040, 120, 3135, 3975},
+        {ids::preview, "visor", 240, 360, 4575, 3570},
+        {ids::jpegOption, "opjpg", 1200, 4560, 735, 255},
+        {ids::bmpOption, "opbmp", 360, 4560, 735, 255},
+        {ids::folderBox, "camino", 2280, 4560, 4575, 285},
+        {ids::browseButton, "explorarb", 7080, 4560, 975, 285},
+        {ids::qualityBar, "calidad", 240, 5640, 3135, 255},
+        {ids::progressiveCheck, "progresivo", 4560, 5640, 255, 255},
+        {ids::imageList, "limagenes", 5160, 360, 2895, 3600},
     };
     for (const auto& e : expected) {
         HWND control = Control(e.id);
@@ -64,23 +64,23 @@ TEST_F(MainWindowEndToEnd, StartsCentredSizableWithoutMaximiseAndInItsDesignStat
     EXPECT_NEAR((window.left + window.right) / 2, (work.left + work.right) / 2, 2);
     EXPECT_NEAR((window.top + window.bottom) / 2, (work.top + work.bottom) / 2, 2);
 
-    EXPECT_EQ(::SendMessageW(Control(ids::opjpg), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(::SendMessageW(Control(ids::opbmp), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(::SendMessageW(Control(ids::progresivo), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(WindowText(Control(ids::progresivo)), L"");
-    EXPECT_TRUE(::IsWindowEnabled(Control(ids::calidad)));
+    EXPECT_EQ(::SendMessageW(Control(ids::jpegOption), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(Control(ids::bmpOption), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(::SendMessageW(Control(ids::progressiveCheck), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(WindowText(Control(ids::progressiveCheck)), L"");
+    EXPECT_TRUE(::IsWindowEnabled(Control(ids::qualityBar)));
     SCROLLINFO scroll{};
     scroll.cbSize = sizeof(scroll);
     scroll.fMask = SIF_ALL;
-    ASSERT_TRUE(::GetScrollInfo(Control(ids::calidad), SB_CTL, &scroll));
+    ASSERT_TRUE(::GetScrollInfo(Control(ids::qualityBar), SB_CTL, &scroll));
     EXPECT_EQ(scroll.nMin, 0);
     EXPECT_EQ(scroll.nMax, 100);
     EXPECT_EQ(scroll.nPos, 75);
 
-    HWND camino = Control(ids::camino);
+    HWND camino = Control(ids::folderBox);
     EXPECT_TRUE(::GetWindowLongW(camino, GWL_STYLE) & ES_READONLY);
     EXPECT_EQ(WindowText(camino), CaptureFolder());
-    HWND visor2 = Control(ids::visor2);
+    HWND visor2 = Control(ids::heldPicture);
     if (visor2) {
         EXPECT_FALSE(::IsWindowVisible(visor2));
     }

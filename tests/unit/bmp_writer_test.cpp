@@ -1,11 +1,11 @@
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "win32/errors.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 
 namespace pixgrab {

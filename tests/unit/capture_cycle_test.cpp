@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture/capture_cycle.h"
-#include "forms/errors.h"
+#include "win32/errors.h"
 
 namespace pixgrab {
 namespace {

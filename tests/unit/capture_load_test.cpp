@@ -24,7 +24,7 @@
 #include "capture/capture_cycle.h"
 #include "capture/capture_file_writer.h"
 #include "capture/capture_files.h"
-#include "forms/text.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 #include "unit/process_figures.h"
 

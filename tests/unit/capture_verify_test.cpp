@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/bmp_writer.h"
+#include "imaging/bmp_writer.h"
 #include "capture/capture_verifier.h"
 #include "capture/clipboard_reader.h"
 #include "capture/jpeg_writer.h"
 #include "capture/system_capture.h"
-#include "forms/errors.h"
+#include "win32/errors.h"
 #include "unit/image_files.h"
 #include "unit/recording_view.h"
 

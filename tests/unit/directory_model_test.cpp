@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/drive_list.h"
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/file_list.h"
+#include "ui/file_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/handles.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {

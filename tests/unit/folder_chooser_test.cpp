@@ -17,11 +17,13 @@
 
 #include "dialogs/chooser_ids.h"
 #include "dialogs/folder_listing.h"
-#include "forms/dpi.h"
-#include "forms/errors.h"
-#include "forms/text.h"
-#include "i18n/caption_catalogue.h"
+#include "win32/dpi.h"
+#include "win32/errors.h"
+#include "win32/text.h"
 #include "i18n/language_file.h"
+#include "win32/product.h"
+#include "i18n/language_file.h"
+#include "win32/product.h"
 
 namespace pixgrab {
 namespace {
@@ -176,7 +178,7 @@ public:
 
     std::vector<std::wstring> Items() const {
         std::vector<std::wstring> items;
-        HWND list = Control(ids::Dir1);
+        HWND list = Control(ids::folderList);
         LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             std::wstring text(static_cast<size_t>(::SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
@@ -192,9 +194,9 @@ public:
         }
         return -1;
     }
-    int Highlighted() const { return static_cast<int>(::SendMessageW(Control(ids::Dir1), LB_GETCURSEL, 0, 0)); }
+    int Highlighted() const { return static_cast<int>(::SendMessageW(Control(ids::folderList), LB_GETCURSEL, 0, 0)); }
     std::wstring SelectedDrive() const {
-        HWND combo = Control(ids::Drive1);
+        HWND combo = Control(ids::driveList);
         LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
         if (index < 0) return L"";
         wchar_t text[256] = {};
@@ -204,27 +206,27 @@ public:
 
     // A single click on an entry: highlighted, nothing else.
     void Highlight(int index) const {
-        ::SendMessageW(Control(ids::Dir1), LB_SETCURSEL, index, 0);
-        Notify(ids::Dir1, LBN_SELCHANGE, Control(ids::Dir1));
+        ::SendMessageW(Control(ids::folderList), LB_SETCURSEL, index, 0);
+        Notify(ids::folderList, LBN_SELCHANGE, Control(ids::folderList));
     }
     // A double click on an entry that can be read: done when this returns.
     void OpenEntry(int index) const {
         Highlight(index);
-        Notify(ids::Dir1, LBN_DBLCLK, Control(ids::Dir1));
+        Notify(ids::folderList, LBN_DBLCLK, Control(ids::folderList));
     }
     // A double click that may raise a message box: posted, not waited for.
     void PostOpenEntry(int index) const {
         Highlight(index);
-        ::PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(ids::Dir1, LBN_DBLCLK),
-                       reinterpret_cast<LPARAM>(Control(ids::Dir1)));
+        ::PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(ids::folderList, LBN_DBLCLK),
+                       reinterpret_cast<LPARAM>(Control(ids::folderList)));
     }
     // The user picks a drive by its caption's start ("z:"); false when there is no such drive.
     bool ChooseDrive(const std::wstring& start) const {
-        HWND combo = Control(ids::Drive1);
+        HWND combo = Control(ids::driveList);
         LRESULT index = ::SendMessageW(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(start.c_str()));
         if (index < 0) return false;
         ::SendMessageW(combo, CB_SETCURSEL, index, 0);
-        ::PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(ids::Drive1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        ::PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(ids::driveList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
         Flush();
         return true;
     }
@@ -367,15 +369,15 @@ protected:
 };
 
 TEST_F(FolderChooserTest, OpensModalOverTheOwnerWithItsIconAndTheLanguageFileTexts) {
-    const std::wstring title = std::wstring(kTitlePrefix) + LookUpText(L"titulos", L"titulo03");
+    const std::wstring title = std::wstring(product::kTitlePrefix) + LookUpText(L"titulos", L"titulo03");
     const std::wstring label = LookUpText(L"etiquetas", L"etiqueta06");
     const std::wstring accept = LookUpText(L"botones", L"boton01");
     const std::wstring cancel = LookUpText(L"botones", L"boton02");
     Run([&](Driver& d) {
         EXPECT_EQ(TextOf(d.dialog()), title);
-        EXPECT_EQ(TextOf(d.Control(ids::Label2)), label);
-        EXPECT_EQ(TextOf(d.Control(ids::aceptar)), accept);
-        EXPECT_EQ(TextOf(d.Control(ids::cancelar)), cancel);
+        EXPECT_EQ(TextOf(d.Control(ids::promptLabel)), label);
+        EXPECT_EQ(TextOf(d.Control(ids::acceptButton)), accept);
+        EXPECT_EQ(TextOf(d.Control(ids::cancelButton)), cancel);
 
         EXPECT_EQ(::GetWindow(d.dialog(), GW_OWNER), d.owner());
         EXPECT_FALSE(::IsWindowEnabled(d.owner()));
@@ -393,8 +395,8 @@ TEST_F(FolderChooserTest, OpensModalOverTheOwnerWithItsIconAndTheLanguageFileTex
         EXPECT_NEAR(dialog.left + dialog.right, owner.left + owner.right, 2);
         EXPECT_NEAR(dialog.top + dialog.bottom, owner.top + owner.bottom, 2);
 
-        EXPECT_EQ(d.Focus(), d.Control(ids::Drive1));
-        d.Click(ids::cancelar);
+        EXPECT_EQ(d.Focus(), d.Control(ids::driveList));
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_TRUE(host_.folders.empty());
@@ -412,9 +414,9 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
             UINT id;
             int left, top, width, height;
         };
-        for (const Placed& p : {Placed{ids::Dir1, 1080, 720, 3735, 1890}, Placed{ids::Label2, 120, 120, 4575, 495},
-                                Placed{ids::aceptar, 720, 2880, 1455, 375}, Placed{ids::cancelar, 2520, 2880, 1455, 375},
-                                Placed{ids::Drive1, 120, 1560, 855, 315}}) {
+        for (const Placed& p : {Placed{ids::folderList, 1080, 720, 3735, 1890}, Placed{ids::promptLabel, 120, 120, 4575, 495},
+                                Placed{ids::acceptButton, 720, 2880, 1455, 375}, Placed{ids::cancelButton, 2520, 2880, 1455, 375},
+                                Placed{ids::driveList, 120, 1560, 855, 315}}) {
             RECT rect = ClientRectIn(d.dialog(), d.Control(p.id));
             EXPECT_EQ(rect.left, Px(p.left, dpi)) << p.id;
             EXPECT_EQ(rect.top, Px(p.top, dpi)) << p.id;
@@ -422,20 +424,20 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
             EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi)) << p.id;
         }
 
-        auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::Label2), WM_GETFONT, 0, 0));
+        auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::promptLabel), WM_GETFONT, 0, 0));
         LOGFONTW logFont{};
         ASSERT_TRUE(::GetObjectW(font, sizeof(logFont), &logFont));
         EXPECT_STREQ(logFont.lfFaceName, L"Tahoma");
         EXPECT_EQ(logFont.lfWeight, FW_BOLD);
         EXPECT_EQ(logFont.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
 
-        const LONG combo = ::GetWindowLongW(d.Control(ids::Drive1), GWL_STYLE);
+        const LONG combo = ::GetWindowLongW(d.Control(ids::driveList), GWL_STYLE);
         EXPECT_EQ(combo & 0x3, CBS_DROPDOWNLIST);
-        const LONG list = ::GetWindowLongW(d.Control(ids::Dir1), GWL_STYLE);
+        const LONG list = ::GetWindowLongW(d.Control(ids::folderList), GWL_STYLE);
         // WS_VSCROLL comes and goes with the scroll bar, so it is not checked here.
         EXPECT_EQ(list & (LBS_NOTIFY | LBS_NOINTEGRALHEIGHT), LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
         EXPECT_EQ(list & LBS_SORT, 0) << "the list keeps the ancestors above their subfolders";
-        for (UINT button : {ids::aceptar, ids::cancelar}) {
+        for (UINT button : {ids::acceptButton, ids::cancelButton}) {
             EXPECT_EQ(::GetWindowLongW(d.Control(button), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << button;
         }
 
@@ -444,10 +446,10 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
         for (HWND child = ::GetWindow(d.dialog(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
             children.push_back(child);
         }
-        EXPECT_EQ(children, (std::vector<HWND>{d.Control(ids::Drive1), d.Control(ids::Dir1), d.Control(ids::Label2),
-                                               d.Control(ids::aceptar), d.Control(ids::cancelar)}));
-        ASSERT_EQ(d.Focus(), d.Control(ids::Drive1));
-        for (UINT next : {ids::Dir1, ids::aceptar, ids::cancelar, ids::Drive1}) {
+        EXPECT_EQ(children, (std::vector<HWND>{d.Control(ids::driveList), d.Control(ids::folderList), d.Control(ids::promptLabel),
+                                               d.Control(ids::acceptButton), d.Control(ids::cancelButton)}));
+        ASSERT_EQ(d.Focus(), d.Control(ids::driveList));
+        for (UINT next : {ids::folderList, ids::acceptButton, ids::cancelButton, ids::driveList}) {
             d.PostKey(d.Focus(), VK_TAB);
             EXPECT_TRUE(d.Flush());
             EXPECT_EQ(d.Focus(), d.Control(next)) << next;
@@ -458,7 +460,7 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
 TEST_F(FolderChooserTest, MovingToAnotherDpiPlacesTheControlsAgainWithFontsAndRowsForIt) {
     Run([&](Driver& d) {
         constexpr UINT kDpi = 144;
-        const LRESULT rowBefore = ::SendMessageW(d.Control(ids::Dir1), LB_GETITEMHEIGHT, 0, 0);
+        const LRESULT rowBefore = ::SendMessageW(d.Control(ids::folderList), LB_GETITEMHEIGHT, 0, 0);
         RECT frame{};
         ::GetWindowRect(d.dialog(), &frame);
         frame.right = frame.left + (frame.right - frame.left) * 3 / 2;
@@ -466,20 +468,20 @@ TEST_F(FolderChooserTest, MovingToAnotherDpiPlacesTheControlsAgainWithFontsAndRo
         ::SendMessageW(d.dialog(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&frame));
 
         for (const auto& [id, left, top, width, height] :
-             {std::tuple{ids::Dir1, 1080, 720, 3735, 1890}, std::tuple{ids::cancelar, 2520, 2880, 1455, 375},
-              std::tuple{ids::Drive1, 120, 1560, 855, 315}}) {
+             {std::tuple{ids::folderList, 1080, 720, 3735, 1890}, std::tuple{ids::cancelButton, 2520, 2880, 1455, 375},
+              std::tuple{ids::driveList, 120, 1560, 855, 315}}) {
             RECT rect = ClientRectIn(d.dialog(), d.Control(id));
             EXPECT_EQ(rect.left, Px(left, kDpi)) << id;
             EXPECT_EQ(rect.top, Px(top, kDpi)) << id;
             EXPECT_EQ(rect.right - rect.left, Px(width, kDpi)) << id;
             EXPECT_EQ(rect.bottom - rect.top, Px(height, kDpi)) << id;
         }
-        auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::Label2), WM_GETFONT, 0, 0));
+        auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::promptLabel), WM_GETFONT, 0, 0));
         LOGFONTW logFont{};
         ASSERT_TRUE(::GetObjectW(font, sizeof(logFont), &logFont));
         EXPECT_EQ(logFont.lfHeight, -::MulDiv(975, kDpi, 7200));
-        EXPECT_GT(::SendMessageW(d.Control(ids::Dir1), LB_GETITEMHEIGHT, 0, 0), rowBefore);
-        d.Click(ids::cancelar);
+        EXPECT_GT(::SendMessageW(d.Control(ids::folderList), LB_GETITEMHEIGHT, 0, 0), rowBefore);
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
 }
@@ -489,7 +491,7 @@ TEST_F(FolderChooserTest, ListsStartAtTheCurrentDirectoryAndAcceptingUntouchedTa
         EXPECT_EQ(d.Items(), TreeEntries());
         EXPECT_EQ(d.Highlighted(), TreeIndex());
         EXPECT_EQ(d.SelectedDrive().substr(0, 2), TreeEntries()[0].substr(0, 2));
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_}));
@@ -511,7 +513,7 @@ TEST_F(FolderChooserTest, ClosingHandsActivationBackToTheOwner) {
         info.cbSize = sizeof(info);
         ::GetGUIThreadInfo(d.uiThread(), &info);
         EXPECT_EQ(info.hwndActive, d.dialog());
-        d.Click(ids::cancelar);
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(::GetActiveWindow(), owner_);
@@ -520,7 +522,7 @@ TEST_F(FolderChooserTest, ClosingHandsActivationBackToTheOwner) {
 TEST_F(FolderChooserTest, CancelCloseEnterAndEscapeLeaveTheHostUntouched) {
     Run([&](Driver& d) {
         // Enter and Escape on any control but the directory list press nothing.
-        for (UINT id : {ids::aceptar, ids::cancelar, ids::Drive1}) {
+        for (UINT id : {ids::acceptButton, ids::cancelButton, ids::driveList}) {
             d.PostKey(d.Control(id), VK_RETURN);
             d.PostKey(d.Control(id), VK_ESCAPE);
         }
@@ -529,7 +531,7 @@ TEST_F(FolderChooserTest, CancelCloseEnterAndEscapeLeaveTheHostUntouched) {
         EXPECT_TRUE(d.Flush());
         EXPECT_TRUE(d.Open());
         EXPECT_EQ(d.Items(), TreeEntries());
-        d.Click(ids::cancelar);
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     Run([&](Driver& d) {
@@ -544,7 +546,7 @@ TEST_F(FolderChooserTest, AcceptingTakesTheOpenedFolderNeverAMerelyHighlightedOn
     Run([&](Driver& d) {
         d.Highlight(d.IndexOf(L"Beta"));
         EXPECT_EQ(d.Items(), TreeEntries());
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     Run([&](Driver& d) {
@@ -554,19 +556,19 @@ TEST_F(FolderChooserTest, AcceptingTakesTheOpenedFolderNeverAMerelyHighlightedOn
         opened.insert(opened.end(), {L"alpha", L"inner"});
         EXPECT_EQ(d.Items(), opened);
         EXPECT_EQ(d.Highlighted(), TreeIndex() + 1);
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     Run([&](Driver& d) {
         // Enter on the directory list opens the highlighted entry, as a double click does.
         d.OpenEntry(d.IndexOf(L"ярлык"));
         d.Highlight(d.IndexOf(L"ярлык") - 1);
-        d.PostKey(d.Control(ids::Dir1), VK_RETURN);
+        d.PostKey(d.Control(ids::folderList), VK_RETURN);
         EXPECT_TRUE(d.Flush());
         EXPECT_EQ(d.Items(), TreeEntries());
         d.OpenEntry(d.IndexOf(L"alpha"));
         d.OpenEntry(d.IndexOf(L"inner"));
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_, tree_ + L"\\alpha", tree_ + L"\\alpha\\inner"}));
@@ -577,7 +579,7 @@ TEST_F(FolderChooserTest, ADriveRootIsAcceptedWithItsBackslash) {
         d.OpenEntry(0);
         EXPECT_EQ(d.Items().front(), TreeEntries().front());
         EXPECT_EQ(d.Highlighted(), 0);
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_.substr(0, 3)}));
@@ -594,7 +596,7 @@ TEST_F(FolderChooserTest, ChoosingADriveMovesTheListToThatDrivesCurrentDirectory
         if (!found) return;
         EXPECT_EQ(d.SelectedDrive().substr(0, 2), otherStart);
         EXPECT_EQ(d.Items().front(), otherStart + L"\\");
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     if (!found) GTEST_SKIP() << "no second drive here";
@@ -603,7 +605,7 @@ TEST_F(FolderChooserTest, ChoosingADriveMovesTheListToThatDrivesCurrentDirectory
         ASSERT_TRUE(d.ChooseDrive(otherStart));
         ASSERT_TRUE(d.ChooseDrive(std::wstring{treeDrive, L':'}));
         EXPECT_EQ(d.Items(), TreeEntries());
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{otherFolder, tree_}));
@@ -628,7 +630,7 @@ TEST_F(FolderChooserTest, ADriveThatCannotBeReadShowsAMessageAndTheChooserStaysW
         EXPECT_TRUE(d.Flush());
         EXPECT_EQ(d.SelectedDrive(), treeDrive);
         EXPECT_EQ(d.Items(), inAlpha);
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_ + L"\\alpha"}));
@@ -638,7 +640,7 @@ TEST_F(FolderChooserTest, EachLevelIsIndentedFurtherWithAFolderBeforeItsName) {
     const uint32_t highlight = Rgb(::GetSysColor(COLOR_HIGHLIGHT));
     const uint32_t window = Rgb(::GetSysColor(COLOR_WINDOW));
     Run([&](Driver& d) {
-        HWND list = d.Control(ids::Dir1);
+        HWND list = d.Control(ids::folderList);
         // Where the highlight of a row begins, and whether something other than the background is
         // drawn before it on that row.
         auto measure = [&](int row, bool& glyph) {
@@ -663,7 +665,7 @@ TEST_F(FolderChooserTest, EachLevelIsIndentedFurtherWithAFolderBeforeItsName) {
         EXPECT_GT(tree, root);
         EXPECT_GT(sub, tree);
         EXPECT_TRUE(rootGlyph && treeGlyph && subGlyph);
-        d.Click(ids::cancelar);
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
 }
@@ -672,12 +674,12 @@ TEST_F(FolderChooserTest, EveryOpeningStartsAgainAtTheCurrentDirectory) {
     Run([&](Driver& d) {
         d.OpenEntry(d.IndexOf(L"alpha"));
         d.OpenEntry(d.IndexOf(L"inner"));
-        d.Click(ids::cancelar);
+        d.Click(ids::cancelButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     Run([&](Driver& d) {
         EXPECT_EQ(d.Items(), TreeEntries());
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_}));
@@ -687,7 +689,7 @@ TEST_F(FolderChooserTest, AHostThatRefusesTheFolderShowsItsMessageAndTheChooserS
     host_.refusals = 1;
     Run([&](Driver& d) {
         d.OpenEntry(d.IndexOf(L"Beta"));
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         HWND box = d.WaitForMessageBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(d.BoxText(box), kRefusal);
@@ -696,7 +698,7 @@ TEST_F(FolderChooserTest, AHostThatRefusesTheFolderShowsItsMessageAndTheChooserS
         EXPECT_TRUE(d.Flush());
         EXPECT_TRUE(d.Open());
         EXPECT_EQ(d.Items().back(), L"Beta");
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_ + L"\\Beta", tree_ + L"\\Beta"}));
@@ -713,7 +715,7 @@ TEST_F(FolderChooserTest, AFolderThatCannotBeReadShowsAMessageAndTheListStaysWhe
         EXPECT_TRUE(d.CloseBox(box));
         EXPECT_TRUE(d.Flush());
         EXPECT_EQ(d.Items(), TreeEntries());
-        d.Click(ids::aceptar);
+        d.Click(ids::acceptButton);
         EXPECT_TRUE(d.WaitClosed());
     });
     EXPECT_EQ(host_.folders, (std::vector<std::wstring>{tree_}));

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "forms/text.h"
+#include "win32/text.h"
 
 namespace pixgrab::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/picture.h"
+#include "imaging/picture.h"
 
 namespace pixgrab::testing {
 

@@ -1,4 +1,4 @@
-#include "forms/image_loader.h"
+#include "imaging/image_loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/errors.h"
-#include "forms/handles.h"
+#include "win32/errors.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/handles.h"
+#include "win32/handles.h"
 #include "jpeg/dijpg.h"
 #include "unit/image_files.h"
 

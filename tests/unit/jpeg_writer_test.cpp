@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/bmp_writer.h"
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "imaging/bmp_writer.h"
+#include "win32/errors.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 
 namespace pixgrab {

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "app/program_folder.h"
-#include "forms/text.h"
-#include "help/maker.h"
+#include "win32/program_folder.h"
+#include "win32/text.h"
+#include "win32/product.h"
 
 namespace pixgrab {
 namespace {
@@ -145,7 +145,7 @@ TEST(LanguageFileError, IsFourLinesEndingWithTheHomePage) {
                                       L"Error al leer una clave del fichero de idiomas.\r\n"
                                       L"Reinstale la aplicaci\u00F3n o verifique el archivo de idiomas.\r\n"
                                       L"Si el problema persiste, contacte con el autor\r\n") +
-                                  kMakerHomePage;
+                                  product::kMakerHomePage;
     EXPECT_EQ(LanguageFileErrorMessage(), expected);
     EXPECT_NE(LanguageFileErrorMessage().back(), L'\n');
     EXPECT_STREQ(kLanguageFileErrorTitle, L"Error al leer archivo de idiomas");

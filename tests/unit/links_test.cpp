@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/errors.h"
-#include "help/maker.h"
+#include "win32/errors.h"
+#include "win32/product.h"
 
 namespace {
 
@@ -62,14 +62,14 @@ TEST(LinkTarget, HelpJoinsTheProgramFolderWithoutASeparatorCheck) {
 
 TEST(LinkTarget, WebCommandsUseTheirFixedAddressesAndNeverTheProgramFolder) {
     const ProgramFolderSource noFolder = []() -> std::wstring { throw Error(L"no folder for web links"); };
-    EXPECT_EQ(LinkTarget(LinkCommand::HomePage, noFolder), kMakerHomePage);
+    EXPECT_EQ(LinkTarget(LinkCommand::HomePage, noFolder), product::kMakerHomePage);
     EXPECT_EQ(LinkTarget(LinkCommand::History, noFolder),
-              std::wstring(kMakerHomePage) + L"/historial.php?programa=vexapixgrab");
+              std::wstring(product::kMakerHomePage) + L"/historial.php?programa=vexapixgrab");
     EXPECT_EQ(LinkTarget(LinkCommand::Partner, noFolder), L"https://www.vialnet.example");
     EXPECT_EQ(std::wstring(kPartnerMenuCaption), L"&vialnet.example");
 
     // The home page is scheme and host only, so the history path joins it directly.
-    const std::wstring home = kMakerHomePage;
+    const std::wstring home = product::kMakerHomePage;
     const size_t host = home.find(L"://");
     ASSERT_NE(host, std::wstring::npos);
     EXPECT_EQ(home.find(L'/', host + 3), std::wstring::npos) << "no path, no trailing slash";
@@ -124,8 +124,8 @@ TEST_F(LinkOpenerTest, EachCommandHandsItsTargetToTheShellAndReadsNoText) {
 
     ASSERT_EQ(g_openerCalls.size(), 4u);
     const std::wstring expected[] = {L"C:\\Vexa\\ayuda\\ayuda.htm",
-                                     std::wstring(kMakerHomePage) + L"/historial.php?programa=vexapixgrab",
-                                     kMakerHomePage, L"https://www.vialnet.example"};
+                                     std::wstring(product::kMakerHomePage) + L"/historial.php?programa=vexapixgrab",
+                                     product::kMakerHomePage, L"https://www.vialnet.example"};
     for (size_t i = 0; i < 4; ++i) {
         const OpenerCall& call = g_openerCalls[i];
         EXPECT_EQ(call.file, expected[i]);
@@ -188,7 +188,7 @@ TEST_F(LinkOpenerTest, AFailedCommandDoesNotMakeTheNextOneShowAnything) {
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_THAT(lookups, IsEmpty());
     ASSERT_EQ(g_openerCalls.size(), 2u);
-    EXPECT_EQ(g_openerCalls[0].file, kMakerHomePage);
+    EXPECT_EQ(g_openerCalls[0].file, product::kMakerHomePage);
     EXPECT_EQ(g_openerCalls[1].file, L"C:\\Vexa\\ayuda\\ayuda.htm");
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-#include "forms/handles.h"
-#include "forms/menus.h"
+#include "app/main_layout.h"
+#include "win32/handles.h"
+#include "win32/text.h"
+#include "ui/menus.h"
 
 namespace pixgrab::window_testing {
 
@@ -106,6 +108,13 @@ PairState StateOf(HMENU menu, UINT start, UINT stop) {
             IsMenuItemEnabled(menu, stop)};
 }
 
+std::string DesignName(UINT id) {
+    for (const ControlSpec& design : MainLayout()) {
+        if (design.id == id) return NarrowUtf8(design.name);
+    }
+    return "control " + std::to_string(id);
+}
+
 void DropQuitMessage() {
     MSG quit;
     while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -131,18 +140,18 @@ void MainWindowTest::TearDown() {
     DropQuitMessage();
 }
 
-bool MainWindowTest::Checked(const wchar_t* name) const {
-    return ::SendMessageW(control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool MainWindowTest::Checked(UINT id) const {
+    return ::SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool MainWindowTest::Enabled(const wchar_t* name) const { return ::IsWindowEnabled(control(name)) != FALSE; }
+bool MainWindowTest::Enabled(UINT id) const { return ::IsWindowEnabled(control(id)) != FALSE; }
 
-void MainWindowTest::ShowAndFocus(const wchar_t* name) {
+void MainWindowTest::ShowAndFocus(UINT id) {
     window_->Show(SW_SHOW);
     ::SetForegroundWindow(main());
-    ::SetFocus(control(name));
+    ::SetFocus(control(id));
     Pump();
-    ASSERT_EQ(::GetFocus(), control(name));
+    ASSERT_EQ(::GetFocus(), control(id));
 }
 
 }  // namespace pixgrab::window_testing

@@ -18,6 +18,8 @@ inline constexpr uint32_t kBlue = 0x000000FF;
 inline int Px(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
 uint32_t Rgb(COLORREF colour);  // as 0x00RRGGBB
 std::wstring TextOf(HWND window);
+// The form's own name of a main window control, for the test's messages.
+std::string DesignName(UINT id);
 
 // A window's client area as it paints itself, read back pixel by pixel (0x00RRGGBB).
 struct Rendering {
@@ -58,12 +60,12 @@ protected:
     void TearDown() override;
 
     HWND main() const { return window_->hwnd(); }
-    HWND control(const wchar_t* name) const { return window_->Control(name); }
+    HWND control(UINT id) const { return window_->Control(id); }
     void Command(UINT id) { ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    bool Checked(const wchar_t* name) const;
-    bool Enabled(const wchar_t* name) const;
+    bool Checked(UINT id) const;
+    bool Enabled(UINT id) const;
     // Shown and focused, for the tests that press keys.
-    void ShowAndFocus(const wchar_t* name);
+    void ShowAndFocus(UINT id);
 
     std::unique_ptr<MainWindow> window_;
     std::vector<UINT> commands_;  // as the window carried them out

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "capture/bmp_writer.h"
-#include "forms/preview_box.h"
-#include "forms/text.h"
+#include "app/main_ids.h"
+#include "imaging/bmp_writer.h"
+#include "ui/preview_box.h"
+#include "win32/text.h"
 #include "dialogs/folder_chooser.h"
 #include "unit/image_files.h"
 #include "unit/main_window_fixture.h"
@@ -21,7 +21,7 @@ namespace pixgrab::window_testing {
 namespace {
 
 TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
-    ShowAndFocus(L"explorarb");
+    ShowAndFocus(ids::browseButton);
     // The observer does see a real click of the focused button. The click opens the folder
     // chooser, modal: another thread closes it again.
     std::thread closer([] {
@@ -33,13 +33,13 @@ TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
             ::Sleep(50);
         }
     });
-    ::SendMessageW(control(L"explorarb"), BM_CLICK, 0, 0);
+    ::SendMessageW(control(ids::browseButton), BM_CLICK, 0, 0);
     closer.join();
-    ASSERT_EQ(commands_, (std::vector<UINT>{ids::explorarb}));
+    ASSERT_EQ(commands_, (std::vector<UINT>{ids::browseButton}));
     commands_.clear();
 
     for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        for (const wchar_t* focus : {L"explorarb", L"camino", L"limagenes"}) {
+        for (UINT focus : {ids::browseButton, ids::folderBox, ids::imageList}) {
             ::SetFocus(control(focus));
             MSG message = KeyDown(control(focus), key);
             if (!window_->PreTranslate(message)) {
@@ -54,33 +54,33 @@ TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
     Pump();
     EXPECT_TRUE(commands_.empty());
     EXPECT_TRUE(::IsWindowVisible(main()));
-    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::mnuiniciar, ids::mnuparar) == kShowsOn);
+    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::startCapture, ids::stopCapture) == kShowsOn);
 
-    MSG f1 = KeyDown(control(L"explorarb"), VK_F1);
+    MSG f1 = KeyDown(control(ids::browseButton), VK_F1);
     EXPECT_TRUE(window_->PreTranslate(f1));
-    EXPECT_EQ(commands_, (std::vector<UINT>{ids::mnuverayuda}));
+    EXPECT_EQ(commands_, (std::vector<UINT>{ids::openHelp}));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheFocusableControlsInTabOrder) {
-    ShowAndFocus(L"opjpg");
-    const std::vector<std::wstring> expected = {L"camino", L"explorarb", L"calidad", L"progresivo", L"limagenes",
-                                                L"opjpg"};
-    for (const std::wstring& name : expected) {
+    ShowAndFocus(ids::jpegOption);
+    const std::vector<UINT> expected = {ids::folderBox, ids::browseButton, ids::qualityBar,
+                                        ids::progressiveCheck, ids::imageList, ids::jpegOption};
+    for (UINT id : expected) {
         MSG tab = KeyDown(::GetFocus(), VK_TAB);
         EXPECT_TRUE(window_->PreTranslate(tab));
         Pump();
-        EXPECT_EQ(::GetFocus(), control(name.c_str())) << "expected " << NarrowUtf8(name);
+        EXPECT_EQ(::GetFocus(), control(id)) << "expected " << DesignName(id);
     }
 }
 
 TEST_F(MainWindowTest, HeldPictureIsPaintedStretchedIntoVisor) {
-    Rendering empty = Render(control(L"visor"));
+    Rendering empty = Render(control(ids::preview));
     ASSERT_GT(empty.width, 100);
     EXPECT_EQ(empty.at(empty.width / 2, empty.height / 2), Rgb(::GetSysColor(COLOR_WINDOW)));
 
     window_->ShowPicture(TwoColourPicture(8, 2));
     EXPECT_EQ(window_->HeldPicture().width(), 8);
-    Rendering shown = Render(control(L"visor"));
+    Rendering shown = Render(control(ids::preview));
     for (int y : {1, shown.height / 2, shown.height - 2}) {
         EXPECT_EQ(shown.at(1, y), kRed) << y;
         EXPECT_EQ(shown.at(shown.width / 4, y), kRed) << y;
@@ -91,18 +91,18 @@ TEST_F(MainWindowTest, HeldPictureIsPaintedStretchedIntoVisor) {
 
 TEST_F(MainWindowTest, CaptureFailureNoticeShowsOverThePreviewAndClears) {
     window_->ShowPicture(FilledPicture(4, 4, kRed));
-    PreviewBox& preview = PreviewBox::From(control(L"visor"));
+    PreviewBox& preview = PreviewBox::From(control(ids::preview));
     const std::wstring failure = L"Z:\\no\\such\\folder\\1112026_12345.jpg: The system cannot find the path specified";
 
     window_->ShowCaptureFailure(failure);
     EXPECT_EQ(preview.notice(), failure);
-    Rendering withNotice = Render(control(L"visor"));
+    Rendering withNotice = Render(control(ids::preview));
     EXPECT_NE(withNotice.at(withNotice.width / 2, withNotice.height - 3), kRed) << "the notice covers the bottom";
     EXPECT_EQ(withNotice.at(withNotice.width / 2, 3), kRed) << "the picture stays in view above it";
 
     window_->ClearCaptureFailure();
     EXPECT_EQ(preview.notice(), L"");
-    Rendering cleared = Render(control(L"visor"));
+    Rendering cleared = Render(control(ids::preview));
     EXPECT_EQ(cleared.at(cleared.width / 2, cleared.height - 3), kRed);
 }
 
@@ -112,29 +112,29 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     testing::WriteFileBytes(folder / L"b.bmp", {'B', 'M', 0, 0});
     testing::WriteFileBytes(folder / L"c.png", {});
     window_->SetCaptureFolder(folder.path());
-    EXPECT_EQ(TextOf(control(L"camino")), folder.path());
-    HWND list = control(L"limagenes");
+    EXPECT_EQ(TextOf(control(ids::folderBox)), folder.path());
+    HWND list = control(ids::imageList);
     ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "only *.jpg and *.bmp are listed";
 
     const auto click = [&](int index) {
         ::SendMessageW(list, LB_SETCURSEL, index, 0);
-        ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::limagenes, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::imageList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     };
     click(0);
     EXPECT_EQ(window_->HeldPicture().width(), 6);
     EXPECT_EQ(window_->HeldPicture().height(), 3);
-    Rendering shown = Render(control(L"visor"));
+    Rendering shown = Render(control(ids::preview));
     EXPECT_EQ(shown.at(shown.width / 4, shown.height / 2), kRed);
     EXPECT_EQ(shown.at(shown.width * 3 / 4, shown.height / 2), kBlue);
 
     click(1);
     EXPECT_EQ(window_->HeldPicture().width(), 6) << "the earlier picture stays";
-    const std::wstring& notice = PreviewBox::From(control(L"visor")).notice();
+    const std::wstring& notice = PreviewBox::From(control(ids::preview)).notice();
     EXPECT_NE(notice.find(L"b.bmp"), std::wstring::npos) << NarrowUtf8(notice);
     EXPECT_GT(notice.size(), std::wstring(L"b.bmp: ").size()) << "a reason follows the name";
 
     window_->ShowPicture(FilledPicture(2, 2, kBlue));
-    EXPECT_EQ(PreviewBox::From(control(L"visor")).notice(), L"") << "a new picture replaces the notice";
+    EXPECT_EQ(PreviewBox::From(control(ids::preview)).notice(), L"") << "a new picture replaces the notice";
 }
 
 

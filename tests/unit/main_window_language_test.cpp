@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/command_ids.h"
-#include "forms/text.h"
+#include "app/main_ids.h"
+#include "win32/text.h"
 #include "i18n/language_file.h"
 #include "unit/image_files.h"
 #include "unit/main_window_fixture.h"
@@ -88,11 +88,11 @@ TEST_F(MainWindowLanguageTest, ChangingMenu02ChangesBothExitEntries) {
     file.replace(at, std::string("menu02=&Salir").size(), "menu02=&Terminar ya");
     Load(file);
 
-    EXPECT_EQ(CommandText(window_->MenuBar(), ids::mnusalir), L"&Terminar ya");
-    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::mPopExit), L"&Terminar ya");
+    EXPECT_EQ(CommandText(window_->MenuBar(), ids::exitNow), L"&Terminar ya");
+    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::trayExit), L"&Terminar ya");
     // The entries around them keep the file's other texts.
     EXPECT_EQ(PositionText(window_->MenuBar(), 0), L"&Archivo");
-    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::mPopRestore), L"&Restaurar");
+    EXPECT_EQ(CommandText(window_->TrayMenu(), ids::trayRestore), L"&Restaurar");
 }
 
 TEST_F(MainWindowLanguageTest, EveryMenuPlaceShowsTheValueOfItsOwnKey) {
@@ -115,21 +115,21 @@ TEST_F(MainWindowLanguageTest, EveryMenuPlaceShowsTheValueOfItsOwnKey) {
         {"archivo", PositionText(bar, 0), L"K&ey 01"},
         {"mopciones", PositionText(bar, 1), L"K&ey 03"},
         {"ayuda", PositionText(bar, 2), L"K&ey 06"},
-        {"mnusalir", CommandText(bar, ids::mnusalir), L"K&ey 02"},
-        {"mnuiniciar", CommandText(bar, ids::mnuiniciar), L"K&ey 10"},
-        {"mnuparar", CommandText(bar, ids::mnuparar), L"K&ey 11"},
-        {"mnuverayuda", CommandText(bar, ids::mnuverayuda), L"K&ey 05\tF1"},
-        {"mnuhistorial", CommandText(bar, ids::mnuhistorial), L"K&ey 07"},
-        {"mnusitioweb", CommandText(bar, ids::mnusitioweb), L"K&ey 08"},
-        {"mnuacercade", CommandText(bar, ids::mnuacercade), L"K&ey 09"},
-        {"mPopRestore", CommandText(tray, ids::mPopRestore), L"K&ey 04"},
-        {"mPopStart", CommandText(tray, ids::mPopStart), L"K&ey 10"},
-        {"mPopStop", CommandText(tray, ids::mPopStop), L"K&ey 11"},
-        {"mPopExit", CommandText(tray, ids::mPopExit), L"K&ey 02"},
+        {"mnusalir", CommandText(bar, ids::exitNow), L"K&ey 02"},
+        {"mnuiniciar", CommandText(bar, ids::startCapture), L"K&ey 10"},
+        {"mnuparar", CommandText(bar, ids::stopCapture), L"K&ey 11"},
+        {"mnuverayuda", CommandText(bar, ids::openHelp), L"K&ey 05\tF1"},
+        {"mnuhistorial", CommandText(bar, ids::openHistory), L"K&ey 07"},
+        {"mnusitioweb", CommandText(bar, ids::openHomePage), L"K&ey 08"},
+        {"mnuacercade", CommandText(bar, ids::showAbout), L"K&ey 09"},
+        {"mPopRestore", CommandText(tray, ids::trayRestore), L"K&ey 04"},
+        {"mPopStart", CommandText(tray, ids::trayStart), L"K&ey 10"},
+        {"mPopStop", CommandText(tray, ids::trayStop), L"K&ey 11"},
+        {"mPopExit", CommandText(tray, ids::trayExit), L"K&ey 02"},
     };
     for (const Place& place : places) EXPECT_EQ(place.shown, place.expected) << place.name;
     // The partner site's entry keeps its own caption in every language.
-    EXPECT_EQ(CommandText(bar, ids::mnuvialnet), L"&vialnet.example");
+    EXPECT_EQ(CommandText(bar, ids::openPartnerSite), L"&vialnet.example");
     EXPECT_EQ(TextOf(window_->hwnd()), L"Vexa Pixgrab - h");
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "forms/scroll_bar.h"
-#include "forms/text.h"
+#include "app/main_ids.h"
+#include "ui/scroll_bar.h"
+#include "win32/text.h"
 #include "unit/image_files.h"
 #include "unit/main_window_fixture.h"
 
@@ -20,26 +20,26 @@ namespace {
 UINT DpiOf(HWND window) { return ::GetDpiForWindow(window); }
 
 struct Placement {
-    const wchar_t* name;
+    UINT id;
     int left, top, width, height;  // twips from the client area's top-left corner
 };
 
 // Frame offset + child offset, the borderless grouping boxes' offsets included.
 constexpr Placement kPlacements[] = {
-    {L"frvisor", 120, 120, 4815, 3975},
-    {L"panel", 5040, 120, 3135, 3975},
-    {L"visor", 240, 360, 4575, 3570},
-    {L"Frame1", 120, 4200, 1935, 855},
-    {L"opjpg", 1200, 4560, 735, 255},
-    {L"opbmp", 360, 4560, 735, 255},
-    {L"Frame2", 2160, 4200, 6015, 855},
-    {L"camino", 2280, 4560, 4575, 285},
-    {L"explorarb", 7080, 4560, 975, 285},
-    {L"Frame3", 120, 5160, 4815, 970},
-    {L"calidad", 240, 5640, 3135, 255},
-    {L"Label1", 3480, 5640, 975, 255},
-    {L"progresivo", 4560, 5640, 255, 255},
-    {L"limagenes", 5160, 360, 2895, 3600},
+    {ids::previewFrame, 120, 120, 4815, 3975},
+    {ids::listFrame, 5040, 120, 3135, 3975},
+    {ids::preview, 240, 360, 4575, 3570},
+    {ids::formatFrame, 120, 4200, 1935, 855},
+    {ids::jpegOption, 1200, 4560, 735, 255},
+    {ids::bmpOption, 360, 4560, 735, 255},
+    {ids::folderFrame, 2160, 4200, 6015, 855},
+    {ids::folderBox, 2280, 4560, 4575, 285},
+    {ids::browseButton, 7080, 4560, 975, 285},
+    {ids::jpegFrame, 120, 5160, 4815, 970},
+    {ids::qualityBar, 240, 5640, 3135, 255},
+    {ids::progressiveLabel, 3480, 5640, 975, 255},
+    {ids::progressiveCheck, 4560, 5640, 255, 255},
+    {ids::imageList, 5160, 360, 2895, 3600},
 };
 
 TEST_F(MainWindowTest, ClientAreaAndControlsSitAtTheirTwipsAtTheWindowsDpi) {
@@ -52,9 +52,9 @@ TEST_F(MainWindowTest, ClientAreaAndControlsSitAtTheirTwipsAtTheWindowsDpi) {
 
     for (const Placement& p : kPlacements) {
         RECT rect{};
-        ::GetWindowRect(control(p.name), &rect);
+        ::GetWindowRect(control(p.id), &rect);
         ::MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&rect), 2);
-        SCOPED_TRACE(::testing::Message() << NarrowUtf8(p.name));
+        SCOPED_TRACE(::testing::Message() << DesignName(p.id));
         EXPECT_EQ(rect.left, Px(p.left, dpi));
         EXPECT_EQ(rect.top, Px(p.top, dpi));
         EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi));
@@ -73,16 +73,16 @@ TEST_F(MainWindowTest, MovingToAnotherDpiPlacesEveryControlAgainWithFontsForIt) 
     EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
     for (const Placement& p : kPlacements) {
         RECT rect{};
-        ::GetWindowRect(control(p.name), &rect);
+        ::GetWindowRect(control(p.id), &rect);
         ::MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&rect), 2);
-        SCOPED_TRACE(::testing::Message() << NarrowUtf8(p.name));
+        SCOPED_TRACE(::testing::Message() << DesignName(p.id));
         EXPECT_EQ(rect.left, Px(p.left, dpi));
         EXPECT_EQ(rect.top, Px(p.top, dpi));
         EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi));
         EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi));
     }
     LOGFONTW bold{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control(L"opbmp"), WM_GETFONT, 0, 0)), sizeof(bold), &bold);
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control(ids::bmpOption), WM_GETFONT, 0, 0)), sizeof(bold), &bold);
     EXPECT_EQ(bold.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
 }
 
@@ -113,59 +113,59 @@ TEST_F(MainWindowTest, IsSizableWithMinimiseButNoMaximiseAndCentredOnTheScreen) 
 
 TEST_F(MainWindowTest, ControlsCarryTheirDesignTexts) {
     EXPECT_EQ(TextOf(main()), L"Vexa Pixgrab - Capturando Imágenes Fácilmente");
-    EXPECT_EQ(TextOf(control(L"frvisor")), L" Visor de Imágenes ");
-    EXPECT_EQ(TextOf(control(L"panel")), L" Listado de Imágenes ");
-    EXPECT_EQ(TextOf(control(L"Frame1")), L" Formato ");
-    EXPECT_EQ(TextOf(control(L"Frame2")), L" Guardar en: ");
-    EXPECT_EQ(TextOf(control(L"Frame3")), L" Compresión JPG ");
-    EXPECT_EQ(TextOf(control(L"explorarb")), L"&Explorar");
-    EXPECT_EQ(TextOf(control(L"Label1")), L"Progresivo:");
-    EXPECT_EQ(TextOf(control(L"opjpg")), L"JPG");
-    EXPECT_EQ(TextOf(control(L"opbmp")), L"BMP");
-    EXPECT_EQ(TextOf(control(L"progresivo")), L"") << "Label1 names the check box";
+    EXPECT_EQ(TextOf(control(ids::previewFrame)), L" Visor de Imágenes ");
+    EXPECT_EQ(TextOf(control(ids::listFrame)), L" Listado de Imágenes ");
+    EXPECT_EQ(TextOf(control(ids::formatFrame)), L" Formato ");
+    EXPECT_EQ(TextOf(control(ids::folderFrame)), L" Guardar en: ");
+    EXPECT_EQ(TextOf(control(ids::jpegFrame)), L" Compresión JPG ");
+    EXPECT_EQ(TextOf(control(ids::browseButton)), L"&Explorar");
+    EXPECT_EQ(TextOf(control(ids::progressiveLabel)), L"Progresivo:");
+    EXPECT_EQ(TextOf(control(ids::jpegOption)), L"JPG");
+    EXPECT_EQ(TextOf(control(ids::bmpOption)), L"BMP");
+    EXPECT_EQ(TextOf(control(ids::progressiveCheck)), L"") << "Label1 names the check box";
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindAndState) {
-    const auto style = [&](const wchar_t* name) { return ::GetWindowLongW(control(name), GWL_STYLE); };
-    EXPECT_TRUE(style(L"camino") & ES_READONLY);
-    EXPECT_TRUE(style(L"camino") & ES_AUTOHSCROLL);
-    EXPECT_EQ(style(L"progresivo") & BS_TYPEMASK, BS_AUTOCHECKBOX);
-    EXPECT_FALSE(Checked(L"progresivo"));
-    EXPECT_EQ(style(L"opjpg") & BS_TYPEMASK, BS_AUTORADIOBUTTON);
-    EXPECT_TRUE(style(L"opjpg") & WS_GROUP) << "opjpg opens the option group";
-    EXPECT_FALSE(style(L"opbmp") & WS_GROUP) << "opbmp belongs to opjpg's group";
-    EXPECT_TRUE(Checked(L"opjpg"));
-    EXPECT_FALSE(Checked(L"opbmp"));
-    EXPECT_EQ(style(L"explorarb") & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button";
-    EXPECT_FALSE(style(L"calidad") & SBS_VERT);
-    for (const wchar_t* frame : {L"frvisor", L"panel", L"Frame1", L"Frame2", L"Frame3"}) {
-        EXPECT_EQ(style(frame) & BS_TYPEMASK, BS_GROUPBOX) << NarrowUtf8(frame);
+    const auto style = [&](UINT id) { return ::GetWindowLongW(control(id), GWL_STYLE); };
+    EXPECT_TRUE(style(ids::folderBox) & ES_READONLY);
+    EXPECT_TRUE(style(ids::folderBox) & ES_AUTOHSCROLL);
+    EXPECT_EQ(style(ids::progressiveCheck) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_FALSE(Checked(ids::progressiveCheck));
+    EXPECT_EQ(style(ids::jpegOption) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+    EXPECT_TRUE(style(ids::jpegOption) & WS_GROUP) << "opjpg opens the option group";
+    EXPECT_FALSE(style(ids::bmpOption) & WS_GROUP) << "opbmp belongs to opjpg's group";
+    EXPECT_TRUE(Checked(ids::jpegOption));
+    EXPECT_FALSE(Checked(ids::bmpOption));
+    EXPECT_EQ(style(ids::browseButton) & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button";
+    EXPECT_FALSE(style(ids::qualityBar) & SBS_VERT);
+    for (UINT frame : {ids::previewFrame, ids::listFrame, ids::formatFrame, ids::folderFrame, ids::jpegFrame}) {
+        EXPECT_EQ(style(frame) & BS_TYPEMASK, BS_GROUPBOX) << DesignName(frame);
     }
-    EXPECT_TRUE(style(L"visor") & WS_VISIBLE);
-    EXPECT_FALSE(style(L"visor2") & WS_VISIBLE);
-    EXPECT_TRUE(style(L"visor") & WS_BORDER);
-    for (const wchar_t* name : {L"frvisor", L"visor", L"Frame3", L"calidad", L"camino", L"limagenes"}) {
-        EXPECT_TRUE(Enabled(name)) << NarrowUtf8(name);
+    EXPECT_TRUE(style(ids::preview) & WS_VISIBLE);
+    EXPECT_FALSE(style(ids::heldPicture) & WS_VISIBLE);
+    EXPECT_TRUE(style(ids::preview) & WS_BORDER);
+    for (UINT id : {ids::previewFrame, ids::preview, ids::jpegFrame, ids::qualityBar, ids::folderBox, ids::imageList}) {
+        EXPECT_TRUE(Enabled(id)) << DesignName(id);
     }
-    EXPECT_EQ(TextOf(control(L"camino")), testing::TestProgramFolder() + L"\\imagenes\\");
+    EXPECT_EQ(TextOf(control(ids::folderBox)), testing::TestProgramFolder() + L"\\imagenes\\");
 }
 
 TEST_F(MainWindowTest, OptionButtonsAndLabelUseTahomaTheRestTheMessageFont) {
     const UINT dpi = DpiOf(main());
-    const auto font = [&](const wchar_t* name) {
+    const auto font = [&](UINT id) {
         LOGFONTW logFont{};
-        auto handle = reinterpret_cast<HFONT>(::SendMessageW(control(name), WM_GETFONT, 0, 0));
+        auto handle = reinterpret_cast<HFONT>(::SendMessageW(control(id), WM_GETFONT, 0, 0));
         ::GetObjectW(handle, sizeof(logFont), &logFont);
         return logFont;
     };
     const int tahomaHeight = -::MulDiv(975, static_cast<int>(dpi), 7200);
-    for (const wchar_t* name : {L"opjpg", L"opbmp"}) {
-        LOGFONTW f = font(name);
-        EXPECT_STREQ(f.lfFaceName, L"Tahoma") << NarrowUtf8(name);
+    for (UINT id : {ids::jpegOption, ids::bmpOption}) {
+        LOGFONTW f = font(id);
+        EXPECT_STREQ(f.lfFaceName, L"Tahoma") << DesignName(id);
         EXPECT_EQ(f.lfHeight, tahomaHeight);
         EXPECT_EQ(f.lfWeight, FW_BOLD);
     }
-    LOGFONTW label = font(L"Label1");
+    LOGFONTW label = font(ids::progressiveLabel);
     EXPECT_STREQ(label.lfFaceName, L"Tahoma");
     EXPECT_EQ(label.lfHeight, tahomaHeight);
     EXPECT_EQ(label.lfWeight, FW_NORMAL);
@@ -173,8 +173,8 @@ TEST_F(MainWindowTest, OptionButtonsAndLabelUseTahomaTheRestTheMessageFont) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
-    for (const wchar_t* name : {L"camino", L"explorarb", L"frvisor", L"limagenes"}) {
-        EXPECT_STREQ(font(name).lfFaceName, metrics.lfMessageFont.lfFaceName) << NarrowUtf8(name);
+    for (UINT id : {ids::folderBox, ids::browseButton, ids::previewFrame, ids::imageList}) {
+        EXPECT_STREQ(font(id).lfFaceName, metrics.lfMessageFont.lfFaceName) << DesignName(id);
     }
 }
 
@@ -189,14 +189,14 @@ TEST_F(MainWindowTest, MenuBarHasThreeMenusAndTheTrayMenuIsApart) {
                                          L"-", L"A&cerca de..."}));
     EXPECT_EQ(Entries(window_->TrayMenu()),
               (std::vector<std::wstring>{L"&Restaurar", L"-", L"&Iniciar", L"&Parar", L"-", L"&Salir"}));
-    for (UINT id : {ids::mPopRestore, ids::mPopStart, ids::mPopStop, ids::mPopExit}) {
+    for (UINT id : {ids::trayRestore, ids::trayStart, ids::trayStop, ids::trayExit}) {
         EXPECT_EQ(::GetMenuState(bar, id, MF_BYCOMMAND), static_cast<UINT>(-1)) << id;
     }
 }
 
 TEST_F(MainWindowTest, BothMenusStartShowingCaptureOn) {
-    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::mnuiniciar, ids::mnuparar) == kShowsOn);
-    EXPECT_TRUE(StateOf(window_->TrayMenu(), ids::mPopStart, ids::mPopStop) == kShowsOn);
+    EXPECT_TRUE(StateOf(window_->MenuBar(), ids::startCapture, ids::stopCapture) == kShowsOn);
+    EXPECT_TRUE(StateOf(window_->TrayMenu(), ids::trayStart, ids::trayStop) == kShowsOn);
 }
 
 TEST_F(MainWindowTest, StartAndStopSetTheTimerAndOnlyTheirOwnMenusPair) {
@@ -208,35 +208,35 @@ TEST_F(MainWindowTest, StartAndStopSetTheTimerAndOnlyTheirOwnMenusPair) {
         PairState bar, tray;
     };
     const Step steps[] = {
-        {ids::mnuparar, false, kShowsOff, kShowsOn},
-        {ids::mnuiniciar, true, kShowsOn, kShowsOn},
-        {ids::mPopStop, false, kShowsOn, kShowsOff},
-        {ids::mnuparar, false, kShowsOff, kShowsOff},
-        {ids::mPopStart, true, kShowsOff, kShowsOn},
-        {ids::mnuiniciar, true, kShowsOn, kShowsOn},
+        {ids::stopCapture, false, kShowsOff, kShowsOn},
+        {ids::startCapture, true, kShowsOn, kShowsOn},
+        {ids::trayStop, false, kShowsOn, kShowsOff},
+        {ids::stopCapture, false, kShowsOff, kShowsOff},
+        {ids::trayStart, true, kShowsOff, kShowsOn},
+        {ids::startCapture, true, kShowsOn, kShowsOn},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << "command " << step.command);
         Command(step.command);
         EXPECT_EQ(window_->IsCaptureOn(), step.on);
-        EXPECT_TRUE(StateOf(bar, ids::mnuiniciar, ids::mnuparar) == step.bar);
-        EXPECT_TRUE(StateOf(tray, ids::mPopStart, ids::mPopStop) == step.tray);
+        EXPECT_TRUE(StateOf(bar, ids::startCapture, ids::stopCapture) == step.bar);
+        EXPECT_TRUE(StateOf(tray, ids::trayStart, ids::trayStop) == step.tray);
     }
-    Command(ids::mnuparar);
+    Command(ids::stopCapture);
 }
 
 TEST_F(MainWindowTest, StartEmptiesTheClipboardFirstAndStopLeavesItAlone) {
-    for (UINT stop : {ids::mnuparar, ids::mPopStop}) {
+    for (UINT stop : {ids::stopCapture, ids::trayStop}) {
         PutTextOnClipboard(main(), L"copied while capture was on");
         Command(stop);
         EXPECT_TRUE(ClipboardHoldsText()) << "stop " << stop;
     }
-    for (UINT start : {ids::mnuiniciar, ids::mPopStart}) {
+    for (UINT start : {ids::startCapture, ids::trayStart}) {
         PutTextOnClipboard(main(), L"copied while capture was off");
         Command(start);
         EXPECT_FALSE(ClipboardHoldsText()) << "start " << start;
         EXPECT_TRUE(window_->IsCaptureOn());
-        Command(ids::mnuparar);
+        Command(ids::stopCapture);
     }
 }
 
@@ -246,7 +246,7 @@ TEST(MainWindowStartUp, EmptiesTheClipboardAndCapturesFromTheStart) {
     auto window = MainWindow::Create(::GetModuleHandleW(nullptr));
     const bool onAtStart = window->IsCaptureOn();
     // Off again before any tick could reach this test's clipboard.
-    ::SendMessageW(window->hwnd(), WM_COMMAND, ids::mnuparar, 0);
+    ::SendMessageW(window->hwnd(), WM_COMMAND, ids::stopCapture, 0);
     EXPECT_TRUE(onAtStart);
     EXPECT_FALSE(window->IsCaptureOn());
     EXPECT_FALSE(ClipboardHoldsText());
@@ -255,34 +255,34 @@ TEST(MainWindowStartUp, EmptiesTheClipboardAndCapturesFromTheStart) {
 }
 
 TEST_F(MainWindowTest, BmpDisablesTheJpegSettingsAndJpegBringsThemBackUnchanged) {
-    HWND calidad = control(L"calidad");
+    HWND calidad = control(ids::qualityBar);
     ::SendMessageW(main(), WM_HSCROLL, SB_PAGELEFT, reinterpret_cast<LPARAM>(calidad));
-    ::SendMessageW(control(L"progresivo"), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageW(control(ids::progressiveCheck), BM_SETCHECK, BST_CHECKED, 0);
     const int quality = ScrollBarValue(calidad);
     ASSERT_EQ(quality, 74);
 
-    ::SendMessageW(control(L"opbmp"), BM_CLICK, 0, 0);
-    EXPECT_TRUE(Checked(L"opbmp"));
-    EXPECT_FALSE(Checked(L"opjpg"));
-    for (const wchar_t* name : {L"Frame3", L"calidad", L"Label1", L"progresivo"}) {
-        EXPECT_FALSE(Enabled(name)) << NarrowUtf8(name);
+    ::SendMessageW(control(ids::bmpOption), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Checked(ids::bmpOption));
+    EXPECT_FALSE(Checked(ids::jpegOption));
+    for (UINT id : {ids::jpegFrame, ids::qualityBar, ids::progressiveLabel, ids::progressiveCheck}) {
+        EXPECT_FALSE(Enabled(id)) << DesignName(id);
     }
-    EXPECT_TRUE(Enabled(L"opjpg"));
+    EXPECT_TRUE(Enabled(ids::jpegOption));
     EXPECT_EQ(window_->Format().format, OutputFormat::Bmp);
 
-    ::SendMessageW(control(L"opjpg"), BM_CLICK, 0, 0);
-    for (const wchar_t* name : {L"Frame3", L"calidad", L"Label1", L"progresivo"}) {
-        EXPECT_TRUE(Enabled(name)) << NarrowUtf8(name);
+    ::SendMessageW(control(ids::jpegOption), BM_CLICK, 0, 0);
+    for (UINT id : {ids::jpegFrame, ids::qualityBar, ids::progressiveLabel, ids::progressiveCheck}) {
+        EXPECT_TRUE(Enabled(id)) << DesignName(id);
     }
     FormatChoice choice = window_->Format();
     EXPECT_EQ(choice.format, OutputFormat::Jpeg);
     EXPECT_EQ(choice.quality, quality);
     EXPECT_EQ(choice.progressive, BST_CHECKED);
-    EXPECT_EQ(commands_, (std::vector<UINT>{ids::opbmp, ids::opjpg}));
+    EXPECT_EQ(commands_, (std::vector<UINT>{ids::bmpOption, ids::jpegOption}));
 }
 
 TEST_F(MainWindowTest, QualityRunsFromZeroToHundredStartingAtSeventyFiveInStepsOfOne) {
-    HWND calidad = control(L"calidad");
+    HWND calidad = control(ids::qualityBar);
     SCROLLINFO info{};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;

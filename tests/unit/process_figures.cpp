@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/handles.h"
+#include "win32/handles.h"
 
 namespace pixgrab::testing {
 namespace {

@@ -1,4 +1,5 @@
-#include "app/program_folder.h"
+#include "win32/program_folder.h"
+#include "win32/paths.h"
 
 #include <windows.h>
 
@@ -17,7 +18,7 @@ struct FolderCase {
 class FolderOfModulePathTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderOfModulePathTest, DropsTheFileNameAndKeepsOnlyARootsBackslash) {
-    EXPECT_EQ(FolderOfModulePath(GetParam().modulePath), GetParam().folder);
+    EXPECT_EQ(FolderOfFilePath(GetParam().modulePath), GetParam().folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/program_folder.h"
-#include "forms/errors.h"
+#include "win32/program_folder.h"
+#include "win32/errors.h"
 
 namespace pixgrab {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/handles.h"
+#include "win32/handles.h"
 #include "tray/tray_controller.h"
 #include "tray/tray_notification.h"
 #include "tray/tray_record.h"
@@ -371,15 +371,16 @@ TEST_F(TrayControllerTest, AWindowTheShellRefusesStaysMinimisedOnTheTaskbar) {
 }
 
 TEST_F(TrayControllerTest, ARestartedTaskbarGetsTheIconBack) {
-    EXPECT_EQ(TaskbarCreatedMessage(), ::RegisterWindowMessageW(L"TaskbarCreated"));
-    EXPECT_GE(TaskbarCreatedMessage(), 0xC000u);
+    const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+    ASSERT_GE(taskbarCreated, 0xC000u);
 
     TrayController tray(window_.get(), icon_, nullptr);
     MinimiseToTray(tray);
     DeleteIcon(window_.get());  // what an Explorer restart does to it
     ASSERT_FALSE(IconExists(window_.get()));
 
-    tray.OnTaskbarCreated();
+    // The broadcast, as the main window hands it on.
+    EXPECT_TRUE(tray.HandleMessage(taskbarCreated, 0));
     EXPECT_TRUE(IconExists(window_.get()));
     EXPECT_FALSE(::IsWindowVisible(window_.get()));
 

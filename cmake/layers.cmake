@@ -1,0 +1,56 @@
+# The program is built in layers, each a static library in a folder of src/. A layer names the
+# layers it may use; everything else is out of its sight. Each target compiles against an include
+# "view" of its own: a folder of links to exactly the source folders it may see (its own, the
+# layers it uses and theirs, in turn). An #include of any other folder does not compile.
+#
+#   pixgrab_layer(<folder> [USES <layer>...] [LIBS <library>...])
+#   pixgrab_sees(<target> <layer>...)   a target outside the layers (program, tests, benches)
+
+set(PIXGRAB_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
+set(PIXGRAB_VIEWS ${CMAKE_BINARY_DIR}/include-views)
+
+function(pixgrab_folders_of out)
+    set(folders)
+    foreach(layer IN LISTS ARGN)
+        if(TARGET pixgrab_${layer})
+            get_target_property(more pixgrab_${layer} PIXGRAB_FOLDERS)
+            list(APPEND folders ${more})
+        else()
+            list(APPEND folders ${layer})  # a folder with no library of its own (jpeg's interface)
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+function(pixgrab_view target)
+    set(view ${PIXGRAB_VIEWS}/${target})
+    file(REMOVE_RECURSE ${view})
+    file(MAKE_DIRECTORY ${view})
+    foreach(folder IN LISTS ARGN)
+        file(CREATE_LINK ${PIXGRAB_SOURCE_ROOT}/${folder} ${view}/${folder} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PRIVATE ${view} ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
+function(pixgrab_layer folder)
+    cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "USES;LIBS")
+    file(GLOB sources CONFIGURE_DEPENDS ${PIXGRAB_SOURCE_ROOT}/${folder}/*.cpp)
+    add_library(pixgrab_${folder} STATIC ${sources})
+    pixgrab_folders_of(seen ${layer_USES})
+    list(PREPEND seen ${folder})
+    list(REMOVE_DUPLICATES seen)
+    set_target_properties(pixgrab_${folder} PROPERTIES PIXGRAB_FOLDERS "${seen}")
+    pixgrab_view(pixgrab_${folder} ${seen})
+    foreach(used IN LISTS layer_USES)
+        if(TARGET pixgrab_${used})
+            target_link_libraries(pixgrab_${folder} PUBLIC pixgrab_${used})
+        endif()
+    endforeach()
+    target_link_libraries(pixgrab_${folder} PUBLIC ${layer_LIBS})
+endfunction()
+
+function(pixgrab_sees target)
+    pixgrab_folders_of(seen ${ARGN})
+    pixgrab_view(${target} ${seen})
+endfunction()

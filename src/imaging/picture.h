@@ -1,0 +1,50 @@
+#pragma once
+// The picture held by visor2: a full-size image as a 32-bit top-down DIB section (0x00RRGGBB
+// pixels), the source of every save and every preview.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "win32/handles.h"
+
+namespace pixgrab {
+
+class Picture {
+public:
+    Picture() = default;
+    Picture(Picture&&) noexcept = default;
+    Picture& operator=(Picture&&) noexcept = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // A black picture of the given size. Throws Error when the size is not positive, too large
+    // to address, or the system cannot give the memory.
+    static Picture Create(int width, int height);
+
+    bool empty() const noexcept { return !bitmap_; }
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    HBITMAP bitmap() const noexcept { return bitmap_.get(); }
+
+    // Row y (0 = top), width() pixels of 0x00RRGGBB.
+    uint32_t* row(int y) noexcept { return pixels_ + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    const uint32_t* row(int y) const noexcept {
+        return pixels_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    }
+    uint32_t* pixels() noexcept { return pixels_; }
+    const uint32_t* pixels() const noexcept { return pixels_; }
+
+    // Largest side and pixel count accepted: beyond these a picture is refused before any
+    // allocation, so a damaged header cannot exhaust memory.
+    static constexpr int kMaxSide = 32768;
+    static constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
+
+private:
+    UniqueBitmap bitmap_;
+    uint32_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace pixgrab
