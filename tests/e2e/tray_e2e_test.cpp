@@ -30,9 +30,13 @@ int OnTrayIcon(const std::wstring& actions = L"") {
                           actions);
 }
 
-// Keys typed wherever the pointer is: with no window manager the X server gives the keyboard to the
-// window under the pointer, and the tray menu opens with its corner under it.
-int TypeKeys(const std::wstring& keys) { return RunUnixCommand(L"xdotool key --delay 100 " + keys); }
+// Keys typed into the window under the pointer, which is the tray menu once it is open (it opens
+// with its corner under the pointer). The window manager gives the keyboard only to the window it
+// chose, so the keys' window is given the focus first.
+int TypeKeys(const std::wstring& keys) {
+    return RunUnixCommand(L"eval $(xdotool getmouselocation --shell) && xdotool windowfocus $WINDOW && "
+                          L"xdotool key --delay 100 " + keys);
+}
 
 // True when the condition held all along the time given: what a test of "nothing happens" can see.
 bool HoldsFor(const std::function<bool()>& condition, milliseconds time) {
