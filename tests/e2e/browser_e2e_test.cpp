@@ -11,6 +11,9 @@
 
 #include "e2e/program_fixture.h"
 #include "imaging/bmp_writer.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
@@ -106,11 +109,6 @@ std::string BmpHeaderClaiming(int32_t width, int32_t height) {
     return b + std::string(16, '\x7F');
 }
 
-uint32_t ColourOf(int systemColour) {
-    const COLORREF c = ::GetSysColor(systemColour);
-    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
-}
-
 bool Near(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
@@ -157,7 +155,7 @@ protected:
                        reinterpret_cast<LPARAM>(list_));
     }
 
-    bool Shows(const ScreenPixels& pixels, const std::vector<Probe>& probes, int tolerance) const {
+    bool Shows(const Pixels& pixels, const std::vector<Probe>& probes, int tolerance) const {
         if (pixels.width < 20 || pixels.height < 20) return false;
         for (const Probe& p : probes) {
             const int x = std::clamp(static_cast<int>(p.x * pixels.width), 0, pixels.width - 1);
@@ -170,11 +168,11 @@ protected:
     // Waits for the preview to show the colours at the probes; paints come after the click's
     // handler has returned.
     bool WaitUntilShown(const std::vector<Probe>& probes, int tolerance = 24) {
-        return WaitUntil([&] { return Shows(ReadClientPixels(visor_), probes, tolerance); }, std::chrono::seconds(5));
+        return WaitUntil([&] { return Shows(ClientAreaOnScreen(visor_), probes, tolerance); }, std::chrono::seconds(5));
     }
 
     std::string Describe(const std::vector<Probe>& probes) const {
-        const ScreenPixels pixels = ReadClientPixels(visor_);
+        const Pixels pixels = ClientAreaOnScreen(visor_);
         std::string text = "visor " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ":";
         for (const Probe& p : probes) {
             const int x = std::clamp(static_cast<int>(p.x * pixels.width), 0, pixels.width - 1);
@@ -276,7 +274,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         }
     }
 
-    const uint32_t noticeColour = ColourOf(COLOR_INFOBK);
+    const uint32_t noticeColour = Rgb(::GetSysColor(COLOR_INFOBK));
     // The lower left of the preview: red with the picture alone, the notice's colour under a notice.
     const Probe bottom{0.25, 1.0, kRed};
     std::vector<Probe> goodWithoutNotice = kLeftRight;
@@ -293,7 +291,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         Click(c.name);
         const bool kept = WaitUntil(
             [&] {
-                const ScreenPixels pixels = ReadClientPixels(visor_);
+                const Pixels pixels = ClientAreaOnScreen(visor_);
                 return Shows(pixels, goodWithNotice, 0) || (c.mayShow && Shows(pixels, shownInstead, 40));
             },
             std::chrono::seconds(5));

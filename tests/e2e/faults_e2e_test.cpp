@@ -4,24 +4,25 @@
 // program running; a failed capture never opens a modal box.
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <regex>
 
-#include "e2e/program_fixture.h"
 #include "capture/naming.h"
+#include "e2e/capture_names.h"
+#include "e2e/program_fixture.h"
+#include "support/dib.h"
+#include "support/image_files.h"
+#include "support/message_box.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab::e2e {
 namespace {
 
 // More than two ticks on a slow machine; only ever used to wait for something not to happen.
 constexpr std::chrono::milliseconds kTwoTicks{7000};
-
-bool IsCaptureName(const std::wstring& name, const wchar_t* extension) {
-    return std::regex_match(name, std::wregex(std::wstring(LR"(^\d{5,8}_\d{3,6})") + L"\\" + extension + L"$"));
-}
 
 std::wstring WithoutTrailingSeparator(std::wstring path) {
     while (!path.empty() && path.back() == L'\\') path.pop_back();
@@ -43,7 +44,7 @@ std::vector<std::wstring> ScratchFilesInTemp() {
 }
 
 // Every picture of these tests differs from the others in its size, so a file tells which it holds.
-Picture NumberedPicture(int number) { return MakeTestPicture(60 + number * 7, 40 + number * 3, number); }
+Picture NumberedPicture(int number) { return SeededPicture(60 + number * 7, 40 + number * 3, number); }
 
 class FaultsEndToEnd : public ProgramTest {
 protected:
@@ -71,7 +72,7 @@ protected:
     // The failure notice: a band in the tooltip colour along the bottom of the preview (its text
     // cannot be read from another process).
     bool PreviewShowsANotice() const {
-        const ScreenPixels shown = ReadClientPixels(Control(ids::preview));
+        const Pixels shown = ClientAreaOnScreen(Control(ids::preview));
         if (shown.width < 8 || shown.height < 8) return false;
         const COLORREF band = ::GetSysColor(COLOR_INFOBK);
         const uint32_t colour = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
@@ -127,7 +128,7 @@ TEST_F(FaultsEndToEnd, ACaptureFolderDeletedWhileRunningIsMadeAgainByTheNextCapt
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(CaptureFolder()).size() == 1; }, kCaptureWait));
     ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
     RemoveTree(WithoutTrailingSeparator(CaptureFolder()));
-    ASSERT_FALSE(FileExists(CaptureFolder()));
+    ASSERT_FALSE(PathExists(CaptureFolder()));
 
     const Picture second = NumberedPicture(2);
     PutPictureOnClipboard(second);
@@ -191,24 +192,7 @@ public:
     explicit HeldClipboard(const Picture& picture) {
         WaitUntil([&] { return (open_ = ::OpenClipboard(nullptr) != FALSE); }, std::chrono::seconds(5));
         if (!open_) return;
-        const size_t rowBytes = static_cast<size_t>(picture.width()) * 4;
-        UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * picture.height()));
-        if (!memory) return;
-        {
-            GlobalLockScope<BYTE> data(memory.get());
-            BITMAPINFOHEADER header{};
-            header.biSize = sizeof header;
-            header.biWidth = picture.width();
-            header.biHeight = picture.height();
-            header.biPlanes = 1;
-            header.biBitCount = 32;
-            header.biCompression = BI_RGB;
-            std::memcpy(data.get(), &header, sizeof header);
-            for (int y = 0; y < picture.height(); ++y) {
-                std::memcpy(data.get() + sizeof header + static_cast<size_t>(picture.height() - 1 - y) * rowBytes,
-                            picture.row(y), rowBytes);
-            }
-        }
+        UniqueGlobal memory = DibOf(picture);
         ::EmptyClipboard();
         if (::SetClipboardData(CF_DIB, memory.get())) {
             memory.release();

@@ -5,12 +5,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_ids.h"
 #include "app/main_window.h"
-#include "e2e/driver.h"
+#include "support/clipboard.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/setting_guard.h"
+#include "support/wait.h"
 
 namespace pixgrab::e2e {
+
+// The end-to-end tests are written in the words of the shared test support.
+using namespace pixgrab::testing;
 
 // A control of the running program by its id, wherever it sits among the window's descendants.
 HWND FindControl(HWND main, UINT id);

@@ -24,16 +24,19 @@
 #include "capture/capture_cycle.h"
 #include "capture/capture_file_writer.h"
 #include "capture/capture_files.h"
-#include "win32/text.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "unit/process_figures.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {
 
 using testing::FilesIn;
 using testing::ProcessFigures;
-using testing::ScratchFolder;
+using testing::TempFolder;
 
 int ImagesToCapture() {
     const char* text = std::getenv("PIXGRAB_SOAK_CYCLES");
@@ -185,7 +188,7 @@ struct JpegError {
     }
 };
 
-JpegError ErrorAgainst(const testing::DecodedImage& image, int index) {
+JpegError ErrorAgainst(const testing::Pixels& image, int index) {
     JpegError error;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -259,13 +262,13 @@ private:
 
 TEST(CaptureLoad, EveryImageIsSavedOnceAndNothingGrows) {
     const int images = ImagesToCapture();
-    ScratchFolder scratch;
+    TempFolder scratch;
     PrivateTemporaryFolder temp(scratch / L"temp");
     const std::wstring folder = scratch / L"capturas\\2026";  // made by the first capture
 
     QueueClipboard clipboard;
     SteppingClock clock;
-    RecordingWriter writer(testing::TestProgramFolder() + L"\\DIjpg.dll");
+    RecordingWriter writer(testing::BinFolder() + L"\\DIjpg.dll");
     SystemFiles files;
     CountingView view(folder);
     CaptureCycle cycle(view, clipboard, clock, writer, files);

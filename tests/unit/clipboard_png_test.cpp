@@ -7,17 +7,20 @@
 
 #include "capture/clipboard_reader.h"
 #include "capture/system_capture.h"
-#include "unit/image_files.h"
-#include "unit/recording_view.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/recording_view.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 
 namespace pixgrab {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using testing::BinFolder;
 using testing::NoisePicture;
 using testing::ReadBmpFile;
-using testing::ScratchFolder;
-using testing::TestProgramFolder;
+using testing::TempFolder;
 
 // The picture as PNG bytes in a movable global block, ready for the clipboard.
 HGLOBAL EncodePng(const Picture& picture) {
@@ -58,10 +61,10 @@ HGLOBAL EncodePng(const Picture& picture) {
 
 TEST(ClipboardPng, APngOnlyImageIsSavedWithItsPixels) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ScratchFolder folder;
+    TempFolder folder;
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     testing::RecordingView view(folder.path(), {OutputFormat::Bmp, 75, 0});
-    SystemCapture capture(owner.get(), view, TestProgramFolder() + L"\\DIjpg.dll");
+    SystemCapture capture(owner.get(), view, BinFolder() + L"\\DIjpg.dll");
 
     Picture picture = NoisePicture(45, 17);
     HGLOBAL png = EncodePng(picture);

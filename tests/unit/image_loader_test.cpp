@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
@@ -122,34 +123,18 @@ protected:
     void SetUp() override {
         const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         comInitialized_ = SUCCEEDED(hr);
-        wchar_t temp[MAX_PATH + 1];
-        ::GetTempPathW(MAX_PATH + 1, temp);
-        folder_ = std::wstring(temp) + L"pixgrab-loader-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(folder_.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const std::wstring& file : written_) ::DeleteFileW(file.c_str());
-        ::RemoveDirectoryW(folder_.c_str());
         if (comInitialized_) ::CoUninitialize();
     }
 
     std::wstring Write(const std::wstring& name, const Bytes& bytes) {
-        const std::wstring path = folder_ + L"\\" + name;
-        UniqueFile file(
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_TRUE(file);
-        DWORD done = 0;
-        if (!bytes.empty()) {
-            EXPECT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
-        }
-        written_.push_back(path);
-        return path;
+        return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    std::wstring folder_;
+    testing::TempFolder folder_{L"pixgrab-loader"};
 
 private:
-    std::vector<std::wstring> written_;
     bool comInitialized_ = false;
 };
 
@@ -164,7 +149,7 @@ TEST_F(ImageLoaderTest, LoadsBmpPixelsExactly) {
     for (const Case& c : {Case{L"bottom-up.bmp", 5, 3, 24, false}, Case{L"top-down.bmp", 7, 4, 24, true},
                           Case{L"thirty-two.bmp", 5, 3, 32, false}, Case{L"palette.bmp", 7, 5, 8, false},
                           Case{L"palette-top-down.bmp", 5, 3, 8, true}, Case{L"large.bmp", 301, 200, 24, false}}) {
-        SCOPED_TRACE(testing::Message() << c.name);
+        SCOPED_TRACE(::testing::Message() << c.name);
         const Picture picture = LoadPictureFile(Write(c.name, MakeBmp(c.width, c.height, c.bitCount, c.topDown)));
         ASSERT_EQ(picture.width(), c.width);
         ASSERT_EQ(picture.height(), c.height);
@@ -233,8 +218,8 @@ TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
         const wchar_t* reason;
     };
     const Case cases[] = {
-        {L"missing", [&] { return folder_ + L"\\no-such-file.jpg"; }, L"not found"},
-        {L"missing folder", [&] { return folder_ + L"\\no-such-folder\\a.bmp"; }, L"not found"},
+        {L"missing", [&] { return folder_ / L"no-such-file.jpg"; }, L"not found"},
+        {L"missing folder", [&] { return folder_ / L"no-such-folder\\a.bmp"; }, L"not found"},
         {L"zero bytes", [&] { return Write(L"empty.jpg", {}); }, L"empty"},
         {L"truncated BMP header", [&] { return Write(L"cut.bmp", Bytes(goodBmp.begin(), goodBmp.begin() + 20)); },
          L"not an image or is damaged"},
@@ -247,16 +232,16 @@ TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
         {L"BMP claiming 100000 x 100000", [&] { return Write(L"huge.bmp", BmpHeaderOnly(100000, 100000)); },
          L"too large"},
         {L"BMP claiming 40000 x 1", [&] { return Write(L"wide.bmp", BmpHeaderOnly(40000, 1)); }, L"too large"},
-        {L"a folder", [&] { return folder_; }, L"cannot be opened"},
+        {L"a folder", [&] { return folder_.path(); }, L"cannot be opened"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name);
+        SCOPED_TRACE(::testing::Message() << c.name);
         const std::wstring path = c.make();
         try {
             Picture picture = LoadPictureFile(path);
             ADD_FAILURE() << "loaded a " << picture.width() << " x " << picture.height() << " picture";
         } catch (const Error& e) {
-            EXPECT_THAT(e.message(), testing::HasSubstr(c.reason));
+            EXPECT_THAT(e.message(), ::testing::HasSubstr(c.reason));
         }
     }
 }
@@ -270,7 +255,7 @@ TEST_F(ImageLoaderTest, JpegCutInTheMiddleLoadsWhateverTheDecoderGivesOrFailsCle
         EXPECT_EQ(picture.width(), 64);
         EXPECT_EQ(picture.height(), 48);
     } catch (const Error& e) {
-        EXPECT_THAT(e.message(), testing::HasSubstr(L"not an image or is damaged"));
+        EXPECT_THAT(e.message(), ::testing::HasSubstr(L"not an image or is damaged"));
     }
 }
 

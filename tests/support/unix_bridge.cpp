@@ -1,0 +1,69 @@
+#include "support/unix_bridge.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+#include "win32/text.h"
+
+namespace pixgrab::testing {
+namespace {
+
+// Wine's own exports of kernel32, found at run time so the tests still load elsewhere.
+template <typename Function>
+Function WineExport(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+}  // namespace
+
+bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
+    const auto unixName = WineExport<char*(CDECL*)(const wchar_t*)>("wine_get_unix_file_name");
+    if (!unixName) return std::nullopt;
+    char* name = unixName(windowsPath.c_str());
+    if (!name) return std::nullopt;
+    std::string result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
+    const auto dosName = WineExport<wchar_t*(CDECL*)(const char*)>("wine_get_dos_file_name");
+    if (!dosName) return std::nullopt;
+    wchar_t* name = dosName(unixPath.c_str());
+    if (!name) return std::nullopt;
+    std::wstring result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::string ReadLinuxFile(const std::wstring& path) { return TryReadFile(path).value_or(std::string()); }
+
+int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout) {
+    // Wine starts Unix programs but hands back no process handle to wait on, so the shell leaves
+    // the exit status in a file when the command is done.
+    TempFolder temp(L"vpg-unix");
+    const std::wstring marker = temp / L"status";
+    const std::optional<std::string> unixMarker = UnixPathOf(marker);
+    if (!unixMarker) return -1;
+
+    std::wstring line = L"/bin/sh -c \"(" + commandLine + L"); echo $? > '" + WidenUtf8(*unixMarker) + L"'\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return -1;
+    }
+    if (info.hThread) ::CloseHandle(info.hThread);
+    if (info.hProcess) ::CloseHandle(info.hProcess);
+    if (!WaitUntil([&] { return !ReadFileBytes(marker).empty(); }, timeout)) return -2;
+    return std::atoi(ReadFileBytes(marker).c_str());
+}
+
+}  // namespace pixgrab::testing
