@@ -2,9 +2,7 @@
 // one stretched into visor, files that cannot be shown leave the preview alone, and a capture joins
 // the list.
 
-#include <objbase.h>
 #include <wincodec.h>
-#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,13 +11,12 @@
 #include "imaging/bmp_writer.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
+#include "support/wic_encoder.h"
 #include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
-
-using Microsoft::WRL::ComPtr;
 
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
@@ -42,53 +39,6 @@ Picture MakePicture(int width, int height, uint32_t (*colour)(int, int, int, int
         for (int x = 0; x < width; ++x) picture.row(y)[x] = colour(x, y, width, height);
     }
     return picture;
-}
-
-// JPEG and PNG files made by the system's own encoders, independent of the program's writers.
-std::string EncodeWithWic(const GUID& container, const Picture& picture) {
-    struct ComScope {
-        HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        ~ComScope() {
-            if (SUCCEEDED(hr)) ::CoUninitialize();
-        }
-    } com;
-    std::string bytes;
-    ComPtr<IWICImagingFactory> factory;
-    ComPtr<IStream> stream;
-    ComPtr<IWICBitmapEncoder> encoder;
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ComPtr<IPropertyBag2> options;
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
-    const UINT width = static_cast<UINT>(picture.width()), height = static_cast<UINT>(picture.height());
-    HGLOBAL memory = nullptr;
-    STATSTG stat{};
-    const bool made =
-        SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) &&
-        SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
-        SUCCEEDED(factory->CreateEncoder(container, nullptr, &encoder)) &&
-        SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-        SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options.Get())) &&
-        SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format));
-    if (!made) throw std::runtime_error("the system's image encoder is not available");
-    // The encoder may ask for another layout: 24-bit B, G, R rows then.
-    const bool packed = IsEqualGUID(format, GUID_WICPixelFormat24bppBGR);
-    const UINT stride = width * (packed ? 3 : 4);
-    std::string pixels;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint32_t c = picture.row(y)[x];
-            pixels += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)};
-            if (!packed) pixels += '\0';
-        }
-    }
-    const bool written =
-        SUCCEEDED(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()),
-                                     reinterpret_cast<BYTE*>(pixels.data()))) &&
-        SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit()) &&
-        SUCCEEDED(::GetHGlobalFromStream(stream.Get(), &memory)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
-    if (!written) throw std::runtime_error("the system's image encoder failed");
-    GlobalLockScope<char> data(memory);
-    return std::string(data.get(), static_cast<size_t>(stat.cbSize.QuadPart));
 }
 
 // A 24-bit BMP header that claims the given size, followed by a few bytes only.

@@ -50,17 +50,6 @@ class FaultsEndToEnd : public ProgramTest {
 protected:
     void SetUp() override {}  // each test starts the program as it needs
 
-    // The program with the capture folder setting at `folder` (nullopt: no setting stored).
-    void StartWithSetting(const std::optional<std::wstring>& folder, const ProgramCopy::Options& options = {}) {
-        setting_.Clear();
-        if (folder) setting_.Set(*folder);
-        EmptyClipboardForTest();
-        copy_ = std::make_unique<ProgramCopy>(options);
-        program_ = std::make_unique<RunningProgram>(copy_->exe());
-        main_ = program_->WaitForWindow(MainWindow::kClassName);
-        ASSERT_NE(main_, nullptr) << "the main window did not appear";
-    }
-
     // Running, answering, and showing no modal box.
     void ExpectRunningWithoutABox() {
         EXPECT_FALSE(program_->HasExited()) << "the program ended";
@@ -74,8 +63,7 @@ protected:
     bool PreviewShowsANotice() const {
         const Pixels shown = ClientAreaOnScreen(Control(ids::preview));
         if (shown.width < 8 || shown.height < 8) return false;
-        const COLORREF band = ::GetSysColor(COLOR_INFOBK);
-        const uint32_t colour = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
+        const uint32_t colour = Rgb(::GetSysColor(COLOR_INFOBK));
         return shown.at(1, shown.height - 2) == colour && shown.at(shown.width - 2, shown.height - 2) == colour;
     }
 
@@ -123,7 +111,7 @@ protected:
 };
 
 TEST_F(FaultsEndToEnd, ACaptureFolderDeletedWhileRunningIsMadeAgainByTheNextCapture) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     PutPictureOnClipboard(NumberedPicture(1));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(CaptureFolder()).size() == 1; }, kCaptureWait));
     ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
@@ -141,7 +129,7 @@ TEST_F(FaultsEndToEnd, AFolderThatCannotBeMadeKeepsTheImageUntilTheWayIsClear) {
     const std::wstring blocker = base.path() + L"\\ocupado";
     const std::wstring folder = blocker + L"\\capturas";
     WriteFileBytes(blocker, "a file where a folder should be");
-    StartWithSetting(folder);
+    StartProgram({}, folder);
 
     const Picture picture = NumberedPicture(3);
     PutPictureOnClipboard(picture);
@@ -215,7 +203,7 @@ private:
 };
 
 TEST_F(FaultsEndToEnd, AClipboardHeldOpenByAnotherProgramIsTakenOnceReleased) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     const Picture picture = NumberedPicture(5);
     HeldClipboard held(picture);
     ASSERT_TRUE(held.holding()) << "the test could not hold the clipboard";
@@ -230,7 +218,7 @@ TEST_F(FaultsEndToEnd, AClipboardHeldOpenByAnotherProgramIsTakenOnceReleased) {
 }
 
 TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     ProgramCopy otherCopy;
     RunningProgram other(otherCopy.exe());
     HWND otherMain = other.WaitForWindow(MainWindow::kClassName);
@@ -295,7 +283,7 @@ TEST_P(LongPathEndToEnd, SavesUnderTheFullNameOrKeepsTheImage) {
     const size_t remaining = folderLength - folder.size();
     folder += std::wstring(remaining / 2, L'a') + L"\\" + std::wstring(remaining - remaining / 2 - 1, L'b');
     ASSERT_EQ(folder.size(), folderLength);
-    StartWithSetting(folder);
+    StartProgram({}, folder);
 
     const Picture picture = NumberedPicture(6);
     PutPictureOnClipboard(picture);
@@ -361,7 +349,7 @@ TEST_P(OddSettingEndToEnd, StartsAndKeepsTheCapture) {
     std::vector<std::vector<std::wstring>> before;
     for (const std::wstring& place : places) before.push_back(NamesIn(place));
 
-    StartWithSetting(folder);
+    StartProgram({}, folder);
     EXPECT_EQ(WindowText(Control(ids::folderBox)), folder);
     const Picture picture = NumberedPicture(7);
     PutPictureOnClipboard(picture);

@@ -122,12 +122,13 @@ TEST_P(LanguageFileErrorEndToEnd, ShowsTheFixedMessageInsteadOfTheWindowAndEndsA
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LanguageFileErrorEndToEnd,
-    ::testing::Values(BrokenFile{"NoFile", [] { return std::string(); }},
-                      // An empty value counts as a missing key.
-                      BrokenFile{"EmptyFirstValue", [] { return WithLine(ShippedLanguageFile(), "marco01=", "marco01="); }},
-                      // The last key that loading the window reads for the first time.
-                      BrokenFile{"WithoutMenu04", [] { return WithLine(ShippedLanguageFile(), "menu04=", std::nullopt); }},
-                      BrokenFile{"MenusSectionMisnamed", [] { return WithLine(ShippedLanguageFile(), "[menus]", "[menu]"); }}),
+    ::testing::Values(
+        BrokenFile{"NoFile", [] { return std::string(); }},
+        // An empty value counts as a missing key.
+        BrokenFile{"EmptyFirstValue", [] { return WithLine(ShippedLanguageFile(), "marco01=", "marco01="); }},
+        // The last key that loading the window reads for the first time.
+        BrokenFile{"WithoutMenu04", [] { return WithLine(ShippedLanguageFile(), "menu04=", std::nullopt); }},
+        BrokenFile{"MenusSectionMisnamed", [] { return WithLine(ShippedLanguageFile(), "[menus]", "[menu]"); }}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 // The nineteen keys the window reads while it loads, and nothing else: values that no shipped file

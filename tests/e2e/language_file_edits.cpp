@@ -10,7 +10,8 @@ std::string ShippedLanguageFile(const std::wstring& name) {
     return testing::ReadFileBytes(testing::BinFolder() + L"\\" + name);
 }
 
-std::string WithLine(const std::string& file, const std::string& prefix, const std::optional<std::string>& replacement) {
+std::string WithLine(const std::string& file, const std::string& prefix,
+                     const std::optional<std::string>& replacement) {
     std::string result;
     bool found = false;
     for (size_t start = 0; start < file.size();) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { StartProgram(); }
 
-    void StartProgram(const ProgramCopy::Options& options = {}) {
+    // A fresh copy, started with the capture folder setting at `storedFolder` (none by default).
+    void StartProgram(const ProgramCopy::Options& options = {},
+                      const std::optional<std::wstring>& storedFolder = std::nullopt) {
         setting_.Clear();
+        if (storedFolder) setting_.Set(*storedFolder);
         EmptyClipboardForTest();
         copy_ = std::make_unique<ProgramCopy>(options);
         program_ = std::make_unique<RunningProgram>(copy_->exe());

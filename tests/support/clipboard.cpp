@@ -67,9 +67,7 @@ std::optional<std::wstring> ClipboardText() {
 
 bool ClipboardHoldsAnything() { return ::CountClipboardFormats() > 0; }
 
-bool ClipboardHoldsPicture() {
-    return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB);
-}
+bool ClipboardHoldsPicture() { return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB); }
 
 bool ClipboardHoldsText() { return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
 

@@ -6,18 +6,10 @@
 #include "win32/errors.h"
 
 namespace pixgrab::testing {
+namespace {
 
-BITMAPINFOHEADER Dib32Header(int width, int height) {
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    return header;
-}
-
+// A movable block for a bottom-up 32-bit CF_DIB of the size, its header written and its rows left
+// to fill; empty when the system has no memory for it.
 UniqueGlobal NewDib(int width, int height) {
     const size_t pixelBytes = size_t{static_cast<size_t>(width)} * static_cast<size_t>(height) * 4;
     UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes));
@@ -29,6 +21,19 @@ UniqueGlobal NewDib(int width, int height) {
         std::memcpy(data.get(), &header, sizeof header);
     }
     return memory;
+}
+
+}  // namespace
+
+BITMAPINFOHEADER Dib32Header(int width, int height) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return header;
 }
 
 UniqueGlobal DibOf(const Picture& picture) {

@@ -11,11 +11,6 @@ namespace pixgrab::testing {
 // The header of a 32-bit BI_RGB bitmap; a negative height makes it top-down.
 BITMAPINFOHEADER Dib32Header(int width, int height);
 
-// A movable memory block holding a bottom-up 32-bit CF_DIB of the size: its header written, its
-// pixel rows (right after the header, last row first) left to the caller. Empty when the system has
-// no memory for it.
-UniqueGlobal NewDib(int width, int height);
-
 // The picture as a bottom-up 32-bit CF_DIB, the way screenshots arrive. Throws pixgrab::Error when
 // there is no memory for it.
 UniqueGlobal DibOf(const Picture& picture);

@@ -49,7 +49,8 @@ bool Decode(const std::string& bytes, JpegFile& out, JpegErrors& errors) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     out.components = cinfo.num_components;
     out.progressive = cinfo.progressive_mode != 0;
@@ -62,7 +63,8 @@ bool Decode(const std::string& bytes, JpegFile& out, JpegErrors& errors) {
     out.image.height = static_cast<int>(cinfo.output_height);
     out.image.pixels.resize(size_t{cinfo.output_width} * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(out.image.pixels.data() + size_t{cinfo.output_scanline} * cinfo.output_width);
+        JSAMPROW row =
+            reinterpret_cast<JSAMPROW>(out.image.pixels.data() + size_t{cinfo.output_scanline} * cinfo.output_width);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);

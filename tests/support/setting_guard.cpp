@@ -22,10 +22,10 @@ SettingGuard::~SettingGuard() {
 void SettingGuard::Clear() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, kCaptureFolderValueName); }
 
 void SettingGuard::Set(const std::wstring& value) {
-    const LSTATUS status =
-        ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, kCaptureFolderValueName, REG_SZ, value.c_str(),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    if (status != ERROR_SUCCESS) ThrowWin32Error(L"cannot store the capture folder setting", static_cast<DWORD>(status));
+    const LSTATUS status = ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, kCaptureFolderValueName, REG_SZ,
+                                             value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS)
+        ThrowWin32Error(L"cannot store the capture folder setting", static_cast<DWORD>(status));
 }
 
 std::optional<std::wstring> SettingGuard::Get() const {

@@ -12,11 +12,17 @@
 namespace pixgrab::testing {
 namespace {
 
-// Wine's own exports of kernel32, found at run time so the tests still load elsewhere.
-template <typename Function>
-Function WineExport(const char* name) {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+// Converts a path with one of Wine's own kernel32 exports, found at run time so the tests still
+// load elsewhere, and frees the converted path, which Wine allocates on the process heap.
+template <typename To, typename From>
+std::optional<std::basic_string<To>> WinePath(const char* function, const From* path) {
+    const auto convert = reinterpret_cast<To*(CDECL*)(const From*)>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), function)));
+    To* converted = convert ? convert(path) : nullptr;
+    if (!converted) return std::nullopt;
+    std::basic_string<To> result = converted;
+    ::HeapFree(::GetProcessHeap(), 0, converted);
+    return result;
 }
 
 }  // namespace
@@ -24,23 +30,11 @@ Function WineExport(const char* name) {
 bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
-    const auto unixName = WineExport<char*(CDECL*)(const wchar_t*)>("wine_get_unix_file_name");
-    if (!unixName) return std::nullopt;
-    char* name = unixName(windowsPath.c_str());
-    if (!name) return std::nullopt;
-    std::string result = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
+    return WinePath<char>("wine_get_unix_file_name", windowsPath.c_str());
 }
 
 std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
-    const auto dosName = WineExport<wchar_t*(CDECL*)(const char*)>("wine_get_dos_file_name");
-    if (!dosName) return std::nullopt;
-    wchar_t* name = dosName(unixPath.c_str());
-    if (!name) return std::nullopt;
-    std::wstring result = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
+    return WinePath<wchar_t>("wine_get_dos_file_name", unixPath.c_str());
 }
 
 std::string ReadLinuxFile(const std::wstring& path) { return TryReadFile(path).value_or(std::string()); }

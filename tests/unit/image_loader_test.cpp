@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wincodec.h>
-#include <wrl/client.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/wic_encoder.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
@@ -19,7 +19,6 @@ namespace pixgrab {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Microsoft::WRL::ComPtr;
 
 // The test image: every pixel different, so a flip, a shift or a swapped channel shows.
 uint32_t Colour(int x, int y) {
@@ -81,41 +80,12 @@ Bytes MakeBmp(int width, int height, int bitCount, bool topDown) {
 }
 
 // The lossy and the sniffed formats come from the system's own encoders.
-Bytes EncodeWithWic(const GUID& container, int width, int height) {
-    ComPtr<IWICImagingFactory> factory;
-    EXPECT_HRESULT_SUCCEEDED(
-        ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
-    ComPtr<IStream> stream;
-    EXPECT_HRESULT_SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream));
-    ComPtr<IWICBitmapEncoder> encoder;
-    EXPECT_HRESULT_SUCCEEDED(factory->CreateEncoder(container, nullptr, &encoder));
-    EXPECT_HRESULT_SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache));
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ComPtr<IPropertyBag2> options;
-    EXPECT_HRESULT_SUCCEEDED(encoder->CreateNewFrame(&frame, &options));
-    EXPECT_HRESULT_SUCCEEDED(frame->Initialize(options.Get()));
-    EXPECT_HRESULT_SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    EXPECT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
-    EXPECT_TRUE(IsEqualGUID(format, GUID_WICPixelFormat24bppBGR));
-    const UINT stride = static_cast<UINT>(width) * 3;
-    Bytes pixels;
+Bytes EncodedQuadrants(const GUID& container, int width, int height) {
+    Picture picture = Picture::Create(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = Quadrant(x, y, width, height);
-            pixels.insert(pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
-        }
-    EXPECT_HRESULT_SUCCEEDED(
-        frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()), pixels.data()));
-    EXPECT_HRESULT_SUCCEEDED(frame->Commit());
-    EXPECT_HRESULT_SUCCEEDED(encoder->Commit());
-
-    HGLOBAL memory = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(::GetHGlobalFromStream(stream.Get(), &memory));
-    STATSTG stat{};
-    EXPECT_HRESULT_SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
-    GlobalLockScope<uint8_t> data(memory);
-    return Bytes(data.get(), data.get() + stat.cbSize.QuadPart);
+        for (int x = 0; x < width; ++x) picture.row(y)[x] = Quadrant(x, y, width, height);
+    const std::string file = testing::EncodeWithWic(container, picture);
+    return Bytes(file.begin(), file.end());
 }
 
 class ImageLoaderTest : public ::testing::Test {
@@ -180,7 +150,7 @@ void ExpectQuadrants(const Picture& picture) {
 TEST_F(ImageLoaderTest, LoadsJpegCloseToWhatWasEncoded) {
     // Named in two scripts: the path reaches the decoder as UTF-16 all the way.
     const std::wstring name = L"\u0441\u043d\u0438\u043c\u043e\u043a \u753b\u50cf.jpg";
-    const Picture picture = LoadPictureFile(Write(name, EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48)));
+    const Picture picture = LoadPictureFile(Write(name, EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48)));
     ASSERT_EQ(picture.width(), 64);
     ASSERT_EQ(picture.height(), 48);
     ExpectQuadrants(picture);
@@ -188,7 +158,8 @@ TEST_F(ImageLoaderTest, LoadsJpegCloseToWhatWasEncoded) {
 
 TEST_F(ImageLoaderTest, ReadsTheContentNotTheExtension) {
     // A PNG saved under a .jpg name is still a good picture: the decoder goes by the file's content.
-    const Picture picture = LoadPictureFile(Write(L"really-a-png.jpg", EncodeWithWic(GUID_ContainerFormatPng, 30, 20)));
+    const Picture picture =
+        LoadPictureFile(Write(L"really-a-png.jpg", EncodedQuadrants(GUID_ContainerFormatPng, 30, 20)));
     ASSERT_EQ(picture.width(), 30);
     ASSERT_EQ(picture.height(), 20);
     ExpectQuadrants(picture);
@@ -205,7 +176,7 @@ Bytes BmpHeaderOnly(int32_t width, int32_t height) {
 }
 
 TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
-    const Bytes goodJpeg = EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48);
+    const Bytes goodJpeg = EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48);
     const Bytes goodBmp = MakeBmp(5, 3, 24, false);
     Bytes garbage(4096);
     uint32_t seed = 12345;
@@ -247,7 +218,7 @@ TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
 }
 
 TEST_F(ImageLoaderTest, JpegCutInTheMiddleLoadsWhateverTheDecoderGivesOrFailsCleanly) {
-    const Bytes whole = EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48);
+    const Bytes whole = EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48);
     const std::wstring path = Write(L"half.jpg", Bytes(whole.begin(), whole.begin() + whole.size() / 2));
     try {
         const Picture picture = LoadPictureFile(path);

@@ -11,6 +11,7 @@
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
+#include "unit/private_temporary_folder.h"
 #include "win32/errors.h"
 #include "win32/text.h"
 
@@ -30,26 +31,12 @@ std::wstring LibraryPath() { return testing::BinFolder() + L"\\DIjpg.dll"; }
 // really uses that folder, so an empty folder afterwards means the scratch file was removed.
 class JpegWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t previous[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableW(L"TMP", previous, MAX_PATH);
-        hadTmp_ = length > 0 && length < MAX_PATH;
-        if (hadTmp_) previousTmp_.assign(previous, length);
-        ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
-        ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", temp.c_str()));
-    }
-    void TearDown() override { ::SetEnvironmentVariableW(L"TMP", hadTmp_ ? previousTmp_.c_str() : nullptr); }
-
-    std::vector<std::wstring> ScratchFiles() const { return FilesIn(temp, L"*"); }
+    std::vector<std::wstring> ScratchFiles() const { return FilesIn(temp.path(), L"*"); }
 
     TempFolder folder;
-    std::wstring temp = folder / L"temp";
+    testing::PrivateTemporaryFolder temp{folder / L"temp"};
     std::wstring destination = folder / L"capture.jpg";
     JpegWriter writer{LibraryPath()};
-
-private:
-    bool hadTmp_ = false;
-    std::wstring previousTmp_;
 };
 
 TEST_F(JpegWriterTest, WritesAJpegOfThePictureAndRemovesItsScratchFile) {
