@@ -42,7 +42,7 @@ RunningProgram::RunningProgram(const std::wstring& exe) {
                           &info)) {
         ThrowLastError(L"cannot start " + exe);
     }
-    ::CloseHandle(info.hThread);
+    const UniqueKernelHandle thread(info.hThread);  // the process is waited on, not its first thread
     process_.reset(info.hProcess);
     processId_ = info.dwProcessId;
     ::WaitForInputIdle(info.hProcess, 10000);

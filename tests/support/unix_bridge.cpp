@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "win32/handles.h"
 #include "win32/text.h"
 
 namespace pixgrab::testing {
@@ -54,8 +55,7 @@ int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds ti
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
         return -1;
     }
-    if (info.hThread) ::CloseHandle(info.hThread);
-    if (info.hProcess) ::CloseHandle(info.hProcess);
+    const UniqueKernelHandle thread(info.hThread), process(info.hProcess);  // nothing to wait on: see above
     if (!WaitUntil([&] { return !ReadFileBytes(marker).empty(); }, timeout)) return -2;
     return std::atoi(ReadFileBytes(marker).c_str());
 }
