@@ -20,6 +20,7 @@
 #include "ui/file_list.h"
 #include "win32/handles.h"
 #include "imaging/image_loader.h"
+#include "support/temp_folder.h"
 #include "win32/text.h"
 
 #include <jpeglib.h>
@@ -59,24 +60,6 @@ double Measure(const char* what, int runs, double targetMs, const std::function<
     if (targetMs > 0) std::printf("   < %5.0f  %s", targetMs, median < targetMs ? "ok" : "MISSED");
     std::printf("\n");
     return median;
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    UniqueFind search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
-    if (search) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring child = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                ::DeleteFileW(child.c_str());
-        } while (::FindNextFileW(search.get(), &found));
-    }
-    search.reset();
-    ::RemoveDirectoryW(folder.c_str());
 }
 
 void CreateEmptyFile(const std::wstring& path) {
@@ -215,14 +198,8 @@ void BenchListing(HWND listBox, const std::wstring& root, int count, double refr
 }
 
 int Run() {
-    wchar_t temp[MAX_PATH + 1];
-    ::GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring root = std::wstring(temp) + L"pixgrab-browser-bench-" + std::to_wstring(::GetCurrentProcessId());
-    if (!::CreateDirectoryW(root.c_str(), nullptr)) ThrowLastError(L"Cannot create " + root);
-    struct Cleanup {
-        std::wstring folder;
-        ~Cleanup() { RemoveTree(folder); }
-    } cleanup{root};
+    const testing::TempFolder folder(L"pixgrab-browser-bench");
+    const std::wstring& root = folder.path();
 
     // The main window's lower part in miniature: a file list box and the preview beside it.
     UniqueWindow frame(::CreateWindowExW(0, L"STATIC", L"browser bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,

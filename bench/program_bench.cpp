@@ -25,16 +25,25 @@
 
 #include "app/main_window.h"
 #include "capture/system_capture.h"
-#include "e2e/driver.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 #include "imaging/picture.h"
+#include "support/clipboard.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/recording_view.h"
+#include "support/setting_guard.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/unix_bridge.h"
+#include "support/wait.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab {
 namespace {
 
-using e2e::TempFolder;
+using testing::TempFolder;
 
 constexpr const wchar_t* kProgramClass = MainWindow::kClassName;
 constexpr wchar_t kBareClass[] = L"VexaPixgrabBareWindow";
@@ -66,21 +75,10 @@ double ThreadCpuMs() {
     return Ms(kernel) + Ms(user);
 }
 
-std::string ReadLinuxFile(const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    if (!file) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-    return text;
-}
-
 // Linux counts each thread's time on the CPU in nanoseconds; Windows' thread and process times
 // under Wine come in 10 ms clock ticks, too coarse for a tick or an idle minute.
 double SchedstatMs(const std::wstring& path) {
-    const std::string text = ReadLinuxFile(path);
+    const std::string text = testing::ReadLinuxFile(path);
     if (text.empty()) throw Error(L"Cannot read " + path);
     return std::strtod(text.c_str(), nullptr) / 1e6;
 }
@@ -110,36 +108,15 @@ std::string Verdict(const char* target, bool met) { return std::string(target) +
 
 // ---- 1. One capture tick with an empty clipboard, in this process.
 
-class QuietView final : public CaptureView {
-public:
-    explicit QuietView(std::wstring folder) : folder_(std::move(folder)) {}
-    std::wstring CaptureFolder() override { return folder_; }
-    FormatChoice Format() override { return {}; }
-    void ShowPicture(Picture picture) override {
-        held_ = std::move(picture);
-        ++shown_;
-    }
-    const Picture& HeldPicture() override { return held_; }
-    void ShowCaptureFailure(const std::wstring&) override {}
-    void ClearCaptureFailure() override {}
-    void RefreshList() override {}
-    int shown() const noexcept { return shown_; }
-
-private:
-    std::wstring folder_;
-    Picture held_;
-    int shown_ = 0;
-};
-
 void MeasureTicks(Table& table) {
     constexpr int kBatches = 10, kTicksPerBatch = 200;
     std::printf("ticks: %d Tick() calls with an empty clipboard, in %d batches\n", kBatches * kTicksPerBatch, kBatches);
     TempFolder folder(L"vpg-bench-ticks");
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
     if (!owner) ThrowLastError(L"No owner window");
-    QuietView view(folder.path());
-    SystemCapture capture(owner.get(), view, e2e::BinFolder() + L"\\DIjpg.dll");
-    e2e::EmptyClipboardForTest();
+    testing::RecordingView view(folder.path(), {});
+    SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
+    testing::EmptyClipboardForTest();
     for (int i = 0; i < 100; ++i) capture.Tick();  // warm-up
 
     std::vector<double> wall, cpu;
@@ -152,7 +129,7 @@ void MeasureTicks(Table& table) {
         cpu.push_back((endCpu - startCpu) * 1000.0 / kTicksPerBatch);
     }
     const double timesPerTick = (ThreadCpuMs() - startTimes) * 1000.0 / (kBatches * kTicksPerBatch);
-    if (view.shown() != 0) throw Error(L"A tick found a picture on a clipboard that was emptied");
+    if (!view.HeldPicture().empty()) throw Error(L"A tick found a picture on a clipboard that was emptied");
     const Figures cpuFigures = Summary(cpu);
     const double budgetUs = kCaptureIntervalMs * 1000.0 * 0.0005;  // 0.05 % of the 3 s between ticks
     char target[64];
@@ -190,34 +167,10 @@ public:
     HANDLE process() const noexcept { return process_.get(); }
     bool exited() const { return ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
 
-    // The program's visible top-level window of the class, or nullptr.
-    HWND VisibleWindow(const wchar_t* className) const {
-        struct Search {
-            DWORD id;
-            const wchar_t* className;
-            HWND found;
-        } search{id_, className, nullptr};
-        ::EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(parameter);
-                DWORD owner = 0;
-                ::GetWindowThreadProcessId(window, &owner);
-                wchar_t name[64];
-                if (owner != s->id || !::IsWindowVisible(window) || !::GetClassNameW(window, name, 64) ||
-                    wcscmp(name, s->className) != 0) {
-                    return TRUE;
-                }
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
     // Polls every 5 ms; the time from `startMs` to the window found, in ms.
     double WaitForWindow(const wchar_t* className, double startMs) const {
         for (;;) {
-            if (VisibleWindow(className)) return NowMs() - startMs;
+            if (testing::TopLevelWindowOf(id_, className)) return NowMs() - startMs;
             if (exited()) throw Error(L"The program ended before its window was shown");
             if (NowMs() - startMs > 30000) throw Error(L"No window within 30 s");
             ::Sleep(5);
@@ -233,7 +186,7 @@ private:
 class BareCopy {
 public:
     explicit BareCopy(std::wstring name) : temp_(L"vpg-bare"), name_(std::move(name)) {
-        if (!::CopyFileW((e2e::BinFolder() + L"\\" + name_).c_str(), exe().c_str(), FALSE))
+        if (!::CopyFileW((testing::BinFolder() + L"\\" + name_).c_str(), exe().c_str(), FALSE))
             ThrowLastError(L"Cannot copy " + name_);
     }
     std::wstring folder() const { return temp_.path(); }
@@ -265,7 +218,7 @@ int LinuxPidOf(const std::wstring& uniqueFolder) {
         const std::wstring pid = entry.cFileName;
         if (pid.empty() || !std::all_of(pid.begin(), pid.end(), iswdigit)) continue;
         // The folder name ends at a separator, Windows' or Unix', so "-1" does not match "-12".
-        const std::string line = Lower(ReadLinuxFile(L"Z:\\proc\\" + pid + L"\\cmdline"));
+        const std::string line = Lower(testing::ReadLinuxFile(L"Z:\\proc\\" + pid + L"\\cmdline"));
         if (line.find(token + "\\") != std::string::npos || line.find(token + "/") != std::string::npos)
             found.push_back(std::stoi(pid));
     } while (::FindNextFileW(find.get(), &entry));
@@ -278,7 +231,7 @@ struct LinuxMemory {
 };
 
 LinuxMemory ReadMemory(int pid) {
-    const std::string status = ReadLinuxFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
+    const std::string status = testing::ReadLinuxFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
     const auto kb = [&](const char* key) {
         const size_t at = status.find(key);
         if (at == std::string::npos) throw Error(L"No " + WidenUtf8(key) + L" in /proc/<pid>/status");
@@ -359,11 +312,11 @@ std::vector<double> Difference(const std::vector<double>& a, const std::vector<d
 }
 
 // Beside the program: the bare window, and the bare window woken by an empty 3 s timer.
-void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const BareCopy& bare, const BareCopy& timed,
+void MeasureIdleAndCapture(Table& table, const testing::ProgramCopy& copy, const BareCopy& bare, const BareCopy& timed,
                            int idleSeconds) {
     std::printf("idle: the program and the bare windows side by side for %d s, then a 3840x2160 capture\n",
                 idleSeconds);
-    e2e::EmptyClipboardForTest();
+    testing::EmptyClipboardForTest();
     const double start = NowMs();
     Launched program(copy.exe()), baseline(bare.exe()), woken(timed.exe(), L"--timer");
     program.WaitForWindow(kProgramClass, start);
@@ -383,14 +336,14 @@ void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const Bar
     }
 
     // One 4K screenshot through the clipboard; the capture is done when its JPEG is in the folder.
-    e2e::PutPictureOnClipboard(e2e::MakeTestPicture(3840, 2160, 7));
-    const bool captured = e2e::WaitUntil(
+    testing::PutPictureOnClipboard(testing::SeededPicture(3840, 2160, 7));
+    const bool captured = testing::WaitUntil(
         [&] {
-            for (const auto& name : e2e::FilesIn(copy.defaultCaptureFolder()))
+            for (const auto& name : testing::FilesIn(copy.defaultCaptureFolder()))
                 if (name.size() > 4 && name.substr(name.size() - 4) == L".jpg") return true;
             return false;
         },
-        e2e::kCaptureWait);
+        testing::kCaptureWait);
     if (!captured) throw Error(L"The program did not save the 3840x2160 capture");
     ::Sleep(2000);
     std::vector<double> anonAfter, rssAfter, anonAfterDiff;
@@ -420,7 +373,7 @@ void MeasureIdleAndCapture(Table& table, const e2e::ProgramCopy& copy, const Bar
 
 // ---- 3. Start-up: CreateProcess to the visible top-level window.
 
-void MeasureStartUp(Table& table, const e2e::ProgramCopy& copy, const BareCopy& bare, const BareCopy& bareDlls,
+void MeasureStartUp(Table& table, const testing::ProgramCopy& copy, const BareCopy& bare, const BareCopy& bareDlls,
                     int runs) {
     std::printf("start-up: %d runs each, taken in turn, after one untimed run each\n", runs);
     const auto once = [](const std::wstring& exe, const wchar_t* className) {
@@ -470,18 +423,18 @@ void MeasureWindowInProcess(Table& table, int runs) {
 
 int Run(int idleSeconds, int runs) {
     std::printf("program_bench: figures of the running VexaPixgrab.exe beside a bare window\n\n");
-    e2e::SettingGuard setting;
+    testing::SettingGuard setting;
     setting.Clear();  // the copies use their default capture folder
     Table table;
     MeasureTicks(table);
     MeasureWindowInProcess(table, runs);
     {
-        e2e::ProgramCopy copy;
+        testing::ProgramCopy copy;
         BareCopy bare(L"bare_window.exe"), bareDlls(L"bare_window_dlls.exe"), timed(L"bare_window.exe");
         MeasureStartUp(table, copy, bare, bareDlls, runs);
         MeasureIdleAndCapture(table, copy, bare, timed, idleSeconds);
     }
-    e2e::EmptyClipboardForTest();
+    testing::EmptyClipboardForTest();
     table.Print();
     return 0;
 }

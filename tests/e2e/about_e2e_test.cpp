@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
-#include "win32/text.h"
 #include "help/about_text.h"
-#include "win32/product.h"
 #include "i18n/language_file.h"
+#include "support/message_box.h"
+#include "support/pixels.h"
+#include "support/window_probes.h"
+#include "win32/product.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -56,49 +60,18 @@ HWND IconControl(HWND box) {
 // Whether the control shows the system icon: nearly every pixel on the screen is what drawing
 // that icon over the control's background gives.
 bool ShowsIcon(HWND control, const wchar_t* systemIcon) {
-    const ScreenPixels shown = ReadClientPixels(control);
+    const Pixels shown = ClientAreaOnScreen(control);
     if (shown.width <= 0 || shown.height <= 0) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = shown.width;
-    info.bmiHeader.biHeight = -shown.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-    if (!bitmap || !dc) return false;
-    {
-        SelectionScope selection(dc.get(), bitmap.get());
+    const Pixels drawn = DrawOffScreen(shown.width, shown.height, [&](HDC dc) {
         const uint32_t background = shown.at(0, 0);
         UniqueBrush brush(::CreateSolidBrush(RGB(background >> 16, (background >> 8) & 0xFF, background & 0xFF)));
         const RECT all{0, 0, shown.width, shown.height};
-        ::FillRect(dc.get(), &all, brush.get());
-        ::DrawIconEx(dc.get(), 0, 0, ::LoadIconW(nullptr, systemIcon), shown.width, shown.height, 0, nullptr,
-                     DI_NORMAL);
-        ::GdiFlush();
-    }
-    const auto* drawn = static_cast<const uint32_t*>(bits);
+        ::FillRect(dc, &all, brush.get());
+        ::DrawIconEx(dc, 0, 0, ::LoadIconW(nullptr, systemIcon), shown.width, shown.height, 0, nullptr, DI_NORMAL);
+    });
     size_t same = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) same += (drawn[i] & 0x00FFFFFF) == shown.pixels[i];
+    for (size_t i = 0; i < shown.pixels.size(); ++i) same += drawn.pixels[i] == shown.pixels[i];
     return same * 10 >= shown.pixels.size() * 9;
-}
-
-// The language file's line with `prefix` replaced by `replacement`, or left out without one.
-std::string WithLine(const std::string& file, const std::string& prefix, const std::optional<std::string>& replacement) {
-    std::string result;
-    for (size_t start = 0; start < file.size();) {
-        size_t end = file.find('\n', start);
-        end = end == std::string::npos ? file.size() : end + 1;
-        const std::string line = file.substr(start, end - start);
-        if (line.rfind(prefix, 0) != 0) {
-            result += line;
-        } else if (replacement) {
-            result += *replacement + "\r\n";
-        }
-        start = end;
-    }
-    return result;
 }
 
 class AboutEndToEnd : public ProgramTest, public ::testing::WithParamInterface<const wchar_t*> {
@@ -187,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(LanguageFiles, AboutEndToEnd, ::testing::Values(L"\\idi
 using AboutWithoutTitleEndToEnd = AboutEndToEnd;
 
 TEST_F(AboutWithoutTitleEndToEnd, AFileWithoutTheTitleEndsTheProgramBeforeTheBoxShows) {
-    StartWithFile(WithLine(ReadFileBytes(BinFolder() + L"\\idioma.lng"), "titulo05=", std::nullopt));
+    StartWithFile(WithLine(ShippedLanguageFile(), "titulo05=", std::nullopt));
 
     const std::optional<MessageBoxSeen> box = OpenAbout();
     ASSERT_TRUE(box.has_value()) << "no message box";

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 
+#include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
-#include "win32/text.h"
 #include "i18n/language_file.h"
-#include "unit/image_files.h"
+#include "support/dib.h"
+#include "support/image_files.h"
+#include "support/message_box.h"
+#include "support/window_probes.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
-
-std::string ShippedFile() { return ReadFileBytes(BinFolder() + L"\\idioma.lng"); }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -24,7 +25,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // The shipped file with `key=` given another value in front of its own, in the same section.
 std::string WithValueBefore(const std::string& key, const std::string& value) {
-    return Replaced(ShippedFile(), "\r\n" + key + "=", "\r\n" + key + "=" + value + "\r\n" + key + "=");
+    return Replaced(ShippedLanguageFile(), "\r\n" + key + "=", "\r\n" + key + "=" + value + "\r\n" + key + "=");
 }
 
 struct DamagedLanguageFile {
@@ -81,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                             [] { return std::vector<std::wstring>{}; }},
         // The mark either makes the reader take the file as UTF-8, in which the shipped accents are
         // not valid, or sits at the start of the first line, a comment: the texts are all there.
-        DamagedLanguageFile{"Utf8ByteOrderMark", [] { return "\xEF\xBB\xBF" + ShippedFile(); },
+        DamagedLanguageFile{"Utf8ByteOrderMark", [] { return "\xEF\xBB\xBF" + ShippedLanguageFile(); },
                             [] {
                                 return std::vector<std::wstring>{
                                     L"Vexa Pixgrab - Capturando Im\uFFFDgenes F\uFFFDcilmente", ShippedTitle()};
                             }},
-        DamagedLanguageFile{"LineFeedsOnly", [] { return Replaced(ShippedFile(), "\r\n", "\n"); },
+        DamagedLanguageFile{"LineFeedsOnly", [] { return Replaced(ShippedLanguageFile(), "\r\n", "\n"); },
                             [] { return std::vector<std::wstring>{ShippedTitle()}; }},
         DamagedLanguageFile{"DuplicateKeys", [] { return WithValueBefore("titulo01", "Primero"); },
                             [] { return std::vector<std::wstring>{L"Vexa Pixgrab - Primero"}; }},
@@ -113,30 +114,10 @@ protected:
 
 TEST_F(LargestBitmapEndToEnd, IsSavedOrKeptAndTheProgramSurvives) {
     const int side = 16384;
-    const size_t pixelBytes = size_t{side} * side * 4;
     {
-        UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes));
+        UniqueGlobal memory = ScreenDib(side, side);
         if (!memory) GTEST_SKIP() << "no gigabyte for the clipboard here";
-        {
-            GlobalLockScope<BYTE> data(memory.get());
-            BITMAPINFOHEADER header{};
-            header.biSize = sizeof header;
-            header.biWidth = side;
-            header.biHeight = side;
-            header.biPlanes = 1;
-            header.biBitCount = 32;
-            header.biCompression = BI_RGB;
-            std::memcpy(data.get(), &header, sizeof header);
-            uint32_t* pixels = reinterpret_cast<uint32_t*>(data.get() + sizeof header);
-            for (int y = 0; y < side; ++y)
-                for (int x = 0; x < side; ++x) pixels[static_cast<size_t>(y) * side + x] = testing::ScreenPixel(x, y, side, side);
-        }
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        const bool set = ::SetClipboardData(CF_DIB, memory.get()) != nullptr;
-        ::CloseClipboard();
-        ASSERT_TRUE(set);
-        memory.release();
+        PutOnClipboard(CF_DIB, std::move(memory));
     }
     const DWORD started = ::GetTickCount();
     // Saved when the clipboard is emptied; kept when it still holds the image after the file

@@ -2,21 +2,21 @@
 // one stretched into visor, files that cannot be shown leave the preview alone, and a capture joins
 // the list.
 
-#include <objbase.h>
 #include <wincodec.h>
-#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "e2e/program_fixture.h"
 #include "imaging/bmp_writer.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/wic_encoder.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
-
-using Microsoft::WRL::ComPtr;
 
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
@@ -41,53 +41,6 @@ Picture MakePicture(int width, int height, uint32_t (*colour)(int, int, int, int
     return picture;
 }
 
-// JPEG and PNG files made by the system's own encoders, independent of the program's writers.
-std::string EncodeWithWic(const GUID& container, const Picture& picture) {
-    struct ComScope {
-        HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        ~ComScope() {
-            if (SUCCEEDED(hr)) ::CoUninitialize();
-        }
-    } com;
-    std::string bytes;
-    ComPtr<IWICImagingFactory> factory;
-    ComPtr<IStream> stream;
-    ComPtr<IWICBitmapEncoder> encoder;
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ComPtr<IPropertyBag2> options;
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
-    const UINT width = static_cast<UINT>(picture.width()), height = static_cast<UINT>(picture.height());
-    HGLOBAL memory = nullptr;
-    STATSTG stat{};
-    const bool made =
-        SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) &&
-        SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
-        SUCCEEDED(factory->CreateEncoder(container, nullptr, &encoder)) &&
-        SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-        SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options.Get())) &&
-        SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format));
-    if (!made) throw std::runtime_error("the system's image encoder is not available");
-    // The encoder may ask for another layout: 24-bit B, G, R rows then.
-    const bool packed = IsEqualGUID(format, GUID_WICPixelFormat24bppBGR);
-    const UINT stride = width * (packed ? 3 : 4);
-    std::string pixels;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint32_t c = picture.row(y)[x];
-            pixels += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)};
-            if (!packed) pixels += '\0';
-        }
-    }
-    const bool written =
-        SUCCEEDED(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()),
-                                     reinterpret_cast<BYTE*>(pixels.data()))) &&
-        SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit()) &&
-        SUCCEEDED(::GetHGlobalFromStream(stream.Get(), &memory)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
-    if (!written) throw std::runtime_error("the system's image encoder failed");
-    GlobalLockScope<char> data(memory);
-    return std::string(data.get(), static_cast<size_t>(stat.cbSize.QuadPart));
-}
-
 // A 24-bit BMP header that claims the given size, followed by a few bytes only.
 std::string BmpHeaderClaiming(int32_t width, int32_t height) {
     std::string b(54, '\0');
@@ -104,11 +57,6 @@ std::string BmpHeaderClaiming(int32_t width, int32_t height) {
     b[26] = 1;
     b[28] = 24;
     return b + std::string(16, '\x7F');
-}
-
-uint32_t ColourOf(int systemColour) {
-    const COLORREF c = ::GetSysColor(systemColour);
-    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
 }
 
 bool Near(uint32_t actual, uint32_t expected, int tolerance) {
@@ -157,7 +105,7 @@ protected:
                        reinterpret_cast<LPARAM>(list_));
     }
 
-    bool Shows(const ScreenPixels& pixels, const std::vector<Probe>& probes, int tolerance) const {
+    bool Shows(const Pixels& pixels, const std::vector<Probe>& probes, int tolerance) const {
         if (pixels.width < 20 || pixels.height < 20) return false;
         for (const Probe& p : probes) {
             const int x = std::clamp(static_cast<int>(p.x * pixels.width), 0, pixels.width - 1);
@@ -170,11 +118,11 @@ protected:
     // Waits for the preview to show the colours at the probes; paints come after the click's
     // handler has returned.
     bool WaitUntilShown(const std::vector<Probe>& probes, int tolerance = 24) {
-        return WaitUntil([&] { return Shows(ReadClientPixels(visor_), probes, tolerance); }, std::chrono::seconds(5));
+        return WaitUntil([&] { return Shows(ClientAreaOnScreen(visor_), probes, tolerance); }, std::chrono::seconds(5));
     }
 
     std::string Describe(const std::vector<Probe>& probes) const {
-        const ScreenPixels pixels = ReadClientPixels(visor_);
+        const Pixels pixels = ClientAreaOnScreen(visor_);
         std::string text = "visor " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ":";
         for (const Probe& p : probes) {
             const int x = std::clamp(static_cast<int>(p.x * pixels.width), 0, pixels.width - 1);
@@ -276,7 +224,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         }
     }
 
-    const uint32_t noticeColour = ColourOf(COLOR_INFOBK);
+    const uint32_t noticeColour = Rgb(::GetSysColor(COLOR_INFOBK));
     // The lower left of the preview: red with the picture alone, the notice's colour under a notice.
     const Probe bottom{0.25, 1.0, kRed};
     std::vector<Probe> goodWithoutNotice = kLeftRight;
@@ -293,7 +241,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         Click(c.name);
         const bool kept = WaitUntil(
             [&] {
-                const ScreenPixels pixels = ReadClientPixels(visor_);
+                const Pixels pixels = ClientAreaOnScreen(visor_);
                 return Shows(pixels, goodWithNotice, 0) || (c.mayShow && Shows(pixels, shownInstead, 40));
             },
             std::chrono::seconds(5));

@@ -1,25 +1,20 @@
 // The capture cycle in the real program: pictures put on the clipboard by another program become
 // files in the capture folder.
 
-#include <regex>
-
-#include "e2e/program_fixture.h"
 #include "capture/naming.h"
+#include "e2e/capture_names.h"
+#include "e2e/program_fixture.h"
+#include "support/image_files.h"
+#include "support/test_pictures.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab::e2e {
 namespace {
 
 using CaptureEndToEnd = ProgramTest;
 
-bool IsCaptureName(const std::wstring& name, const wchar_t* extension) {
-    std::wregex pattern(std::wstring(LR"(^\d{5,8}_\d{3,6})") + L"\\" + extension + L"$");
-    return std::regex_match(name, pattern);
-}
-
 TEST_F(CaptureEndToEnd, BitmapOnTheClipboardBecomesAJpegAndTheClipboardIsEmptied) {
-    PutPictureOnClipboard(MakeTestPicture(160, 90, 1));
+    PutPictureOnClipboard(SeededPicture(160, 90, 1));
     ASSERT_TRUE(WaitForCaptures(1)) << "no capture within a tick";
     auto files = Captures();
     ASSERT_EQ(files.size(), 1u);
@@ -35,7 +30,7 @@ TEST_F(CaptureEndToEnd, BitmapOnTheClipboardBecomesAJpegAndTheClipboardIsEmptied
 TEST_F(CaptureEndToEnd, BmpChoiceDecidesTheFormatAndKeepsEveryPixel) {
     ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
     ASSERT_EQ(::SendMessageW(Control(ids::bmpOption), BM_GETCHECK, 0, 0), BST_CHECKED);
-    Picture picture = MakeTestPicture(101, 37, 2);  // odd sizes: padded rows
+    Picture picture = SeededPicture(101, 37, 2);  // odd sizes: padded rows
     PutPictureOnClipboard(picture);
     ASSERT_TRUE(WaitForCaptures(1));
     auto files = Captures();
@@ -48,7 +43,7 @@ TEST_F(CaptureEndToEnd, BmpChoiceDecidesTheFormatAndKeepsEveryPixel) {
 
     // Back to JPEG: the next capture follows at once.
     ::SendMessageW(Control(ids::jpegOption), BM_CLICK, 0, 0);
-    PutPictureOnClipboard(MakeTestPicture(50, 50, 3));
+    PutPictureOnClipboard(SeededPicture(50, 50, 3));
     ASSERT_TRUE(WaitForCaptures(2));
     files = Captures();
     EXPECT_EQ(std::count_if(files.begin(), files.end(), [](auto& n) { return IsCaptureName(n, L".jpg"); }), 1);
@@ -64,8 +59,8 @@ TEST_F(CaptureEndToEnd, TextOnTheClipboardIsLeftAlone) {
 
 TEST_F(CaptureEndToEnd, TwoBitmapsWithinOneIntervalGiveOneCaptureOfTheLater) {
     ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
-    PutPictureOnClipboard(MakeTestPicture(40, 30, 4));
-    Picture later = MakeTestPicture(40, 30, 5);
+    PutPictureOnClipboard(SeededPicture(40, 30, 4));
+    Picture later = SeededPicture(40, 30, 5);
     PutPictureOnClipboard(later);
     ASSERT_TRUE(WaitForCaptures(1));
     ::Sleep(4000);  // one more tick finds nothing
@@ -93,7 +88,7 @@ TEST_F(CaptureEndToEnd, AnEarlierCaptureOfTheSameNameIsNeverOverwritten) {
     }
     const size_t earlier = Captures().size();
 
-    PutPictureOnClipboard(MakeTestPicture(20, 20, 10));
+    PutPictureOnClipboard(SeededPicture(20, 20, 10));
     ASSERT_TRUE(WaitForCaptures(earlier + 1));
     size_t numbered = 0;
     for (const auto& name : Captures()) {

@@ -4,6 +4,9 @@
 #include "dialogs/chooser_ids.h"
 #include "dialogs/folder_chooser.h"
 #include "e2e/program_fixture.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/window_probes.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -45,13 +48,8 @@ TEST_F(ChooserEndToEnd, CancelAndCloseChangeNothing) {
 
 TEST_F(ChooserEndToEnd, AcceptedSubfolderIsUsedStoredAndShownAtTheNextStart) {
     // Start from the program's current directory, open a subfolder made for the test, accept.
-    const std::wstring start = TestCurrentDirectory();
-    const std::wstring chosen = start + L"\\vpg-chooser-" + std::to_wstring(::GetCurrentProcessId());
-    ASSERT_TRUE(::CreateDirectoryW(chosen.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
-    struct Cleanup {
-        std::wstring folder;
-        ~Cleanup() { RemoveTree(folder); }
-    } cleanup{chosen};
+    const TempFolder subfolder(L"vpg-chooser", TestCurrentDirectory());
+    const std::wstring chosen = subfolder.path();
 
     HWND dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
@@ -74,7 +72,7 @@ TEST_F(ChooserEndToEnd, AcceptedSubfolderIsUsedStoredAndShownAtTheNextStart) {
     EXPECT_EQ(WindowText(Control(ids::folderBox)), chosen) << "no trailing backslash";
     EXPECT_EQ(setting_.Get(), std::optional<std::wstring>(chosen));
 
-    PutPictureOnClipboard(MakeTestPicture(32, 32, 9));
+    PutPictureOnClipboard(SeededPicture(32, 32, 9));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(chosen).size() == 1; }, kCaptureWait)) << "the next capture lands there";
     HWND list2 = Control(ids::imageList);
     EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(list2, LB_GETCOUNT, 0, 0) == 1; }, std::chrono::seconds(5)));

@@ -4,24 +4,25 @@
 // program running; a failed capture never opens a modal box.
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <regex>
 
-#include "e2e/program_fixture.h"
 #include "capture/naming.h"
+#include "e2e/capture_names.h"
+#include "e2e/program_fixture.h"
+#include "support/dib.h"
+#include "support/image_files.h"
+#include "support/message_box.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab::e2e {
 namespace {
 
 // More than two ticks on a slow machine; only ever used to wait for something not to happen.
 constexpr std::chrono::milliseconds kTwoTicks{7000};
-
-bool IsCaptureName(const std::wstring& name, const wchar_t* extension) {
-    return std::regex_match(name, std::wregex(std::wstring(LR"(^\d{5,8}_\d{3,6})") + L"\\" + extension + L"$"));
-}
 
 std::wstring WithoutTrailingSeparator(std::wstring path) {
     while (!path.empty() && path.back() == L'\\') path.pop_back();
@@ -43,22 +44,11 @@ std::vector<std::wstring> ScratchFilesInTemp() {
 }
 
 // Every picture of these tests differs from the others in its size, so a file tells which it holds.
-Picture NumberedPicture(int number) { return MakeTestPicture(60 + number * 7, 40 + number * 3, number); }
+Picture NumberedPicture(int number) { return SeededPicture(60 + number * 7, 40 + number * 3, number); }
 
 class FaultsEndToEnd : public ProgramTest {
 protected:
     void SetUp() override {}  // each test starts the program as it needs
-
-    // The program with the capture folder setting at `folder` (nullopt: no setting stored).
-    void StartWithSetting(const std::optional<std::wstring>& folder, const ProgramCopy::Options& options = {}) {
-        setting_.Clear();
-        if (folder) setting_.Set(*folder);
-        EmptyClipboardForTest();
-        copy_ = std::make_unique<ProgramCopy>(options);
-        program_ = std::make_unique<RunningProgram>(copy_->exe());
-        main_ = program_->WaitForWindow(MainWindow::kClassName);
-        ASSERT_NE(main_, nullptr) << "the main window did not appear";
-    }
 
     // Running, answering, and showing no modal box.
     void ExpectRunningWithoutABox() {
@@ -71,10 +61,9 @@ protected:
     // The failure notice: a band in the tooltip colour along the bottom of the preview (its text
     // cannot be read from another process).
     bool PreviewShowsANotice() const {
-        const ScreenPixels shown = ReadClientPixels(Control(ids::preview));
+        const Pixels shown = ClientAreaOnScreen(Control(ids::preview));
         if (shown.width < 8 || shown.height < 8) return false;
-        const COLORREF band = ::GetSysColor(COLOR_INFOBK);
-        const uint32_t colour = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
+        const uint32_t colour = Rgb(::GetSysColor(COLOR_INFOBK));
         return shown.at(1, shown.height - 2) == colour && shown.at(shown.width - 2, shown.height - 2) == colour;
     }
 
@@ -122,12 +111,12 @@ protected:
 };
 
 TEST_F(FaultsEndToEnd, ACaptureFolderDeletedWhileRunningIsMadeAgainByTheNextCapture) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     PutPictureOnClipboard(NumberedPicture(1));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(CaptureFolder()).size() == 1; }, kCaptureWait));
     ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
     RemoveTree(WithoutTrailingSeparator(CaptureFolder()));
-    ASSERT_FALSE(FileExists(CaptureFolder()));
+    ASSERT_FALSE(PathExists(CaptureFolder()));
 
     const Picture second = NumberedPicture(2);
     PutPictureOnClipboard(second);
@@ -140,7 +129,7 @@ TEST_F(FaultsEndToEnd, AFolderThatCannotBeMadeKeepsTheImageUntilTheWayIsClear) {
     const std::wstring blocker = base.path() + L"\\ocupado";
     const std::wstring folder = blocker + L"\\capturas";
     WriteFileBytes(blocker, "a file where a folder should be");
-    StartWithSetting(folder);
+    StartProgram({}, folder);
 
     const Picture picture = NumberedPicture(3);
     PutPictureOnClipboard(picture);
@@ -191,24 +180,7 @@ public:
     explicit HeldClipboard(const Picture& picture) {
         WaitUntil([&] { return (open_ = ::OpenClipboard(nullptr) != FALSE); }, std::chrono::seconds(5));
         if (!open_) return;
-        const size_t rowBytes = static_cast<size_t>(picture.width()) * 4;
-        UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * picture.height()));
-        if (!memory) return;
-        {
-            GlobalLockScope<BYTE> data(memory.get());
-            BITMAPINFOHEADER header{};
-            header.biSize = sizeof header;
-            header.biWidth = picture.width();
-            header.biHeight = picture.height();
-            header.biPlanes = 1;
-            header.biBitCount = 32;
-            header.biCompression = BI_RGB;
-            std::memcpy(data.get(), &header, sizeof header);
-            for (int y = 0; y < picture.height(); ++y) {
-                std::memcpy(data.get() + sizeof header + static_cast<size_t>(picture.height() - 1 - y) * rowBytes,
-                            picture.row(y), rowBytes);
-            }
-        }
+        UniqueGlobal memory = DibOf(picture);
         ::EmptyClipboard();
         if (::SetClipboardData(CF_DIB, memory.get())) {
             memory.release();
@@ -231,7 +203,7 @@ private:
 };
 
 TEST_F(FaultsEndToEnd, AClipboardHeldOpenByAnotherProgramIsTakenOnceReleased) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     const Picture picture = NumberedPicture(5);
     HeldClipboard held(picture);
     ASSERT_TRUE(held.holding()) << "the test could not hold the clipboard";
@@ -246,7 +218,7 @@ TEST_F(FaultsEndToEnd, AClipboardHeldOpenByAnotherProgramIsTakenOnceReleased) {
 }
 
 TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
-    StartWithSetting(std::nullopt);
+    StartProgram();
     ProgramCopy otherCopy;
     RunningProgram other(otherCopy.exe());
     HWND otherMain = other.WaitForWindow(MainWindow::kClassName);
@@ -311,7 +283,7 @@ TEST_P(LongPathEndToEnd, SavesUnderTheFullNameOrKeepsTheImage) {
     const size_t remaining = folderLength - folder.size();
     folder += std::wstring(remaining / 2, L'a') + L"\\" + std::wstring(remaining - remaining / 2 - 1, L'b');
     ASSERT_EQ(folder.size(), folderLength);
-    StartWithSetting(folder);
+    StartProgram({}, folder);
 
     const Picture picture = NumberedPicture(6);
     PutPictureOnClipboard(picture);
@@ -377,7 +349,7 @@ TEST_P(OddSettingEndToEnd, StartsAndKeepsTheCapture) {
     std::vector<std::vector<std::wstring>> before;
     for (const std::wstring& place : places) before.push_back(NamesIn(place));
 
-    StartWithSetting(folder);
+    StartProgram({}, folder);
     EXPECT_EQ(WindowText(Control(ids::folderBox)), folder);
     const Picture picture = NumberedPicture(7);
     PutPictureOnClipboard(picture);

@@ -7,8 +7,10 @@
 #include <map>
 
 #include "e2e/program_fixture.h"
+#include "support/image_files.h"
+#include "support/test_pictures.h"
+#include "win32/product.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab::e2e {
 namespace {
@@ -115,7 +117,7 @@ protected:
         AddTree(snapshot, current, 1);
         AddTree(snapshot, std::wstring(current, 3), 1);
         AddTree(snapshot, L"C:\\", 1);
-        AddRegistryTree(snapshot, HKEY_CURRENT_USER, L"Software\\DidaDiverez");
+        AddRegistryTree(snapshot, HKEY_CURRENT_USER, std::wstring(L"Software\\") + product::kMaker);
         return snapshot;
     }
 
@@ -137,13 +139,13 @@ TEST_F(FootprintEndToEnd, ACaptureRunLeavesOnlyTheCapturesInTheCaptureFolder) {
     main_ = program_->WaitForWindow(MainWindow::kClassName);
     ASSERT_NE(main_, nullptr);
     // A JPEG of a single pixel, a BMP, and a JPEG again.
-    PutPictureOnClipboard(MakeTestPicture(1, 1, 1));
+    PutPictureOnClipboard(SeededPicture(1, 1, 1));
     ASSERT_TRUE(WaitForCaptures(1));
     ::SendMessageW(Control(ids::bmpOption), BM_CLICK, 0, 0);
-    PutPictureOnClipboard(MakeTestPicture(333, 77, 2));
+    PutPictureOnClipboard(SeededPicture(333, 77, 2));
     ASSERT_TRUE(WaitForCaptures(2));
     ::SendMessageW(Control(ids::jpegOption), BM_CLICK, 0, 0);
-    PutPictureOnClipboard(MakeTestPicture(40, 30, 3));
+    PutPictureOnClipboard(SeededPicture(40, 30, 3));
     ASSERT_TRUE(WaitForCaptures(3));
     ::PostMessageW(main_, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program_->WaitForExit(std::chrono::seconds(15))) << "the program did not close";

@@ -6,35 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
-#include "win32/text.h"
-#include "win32/product.h"
 #include "i18n/language_file.h"
+#include "support/message_box.h"
+#include "support/test_pictures.h"
+#include "support/window_probes.h"
+#include "win32/product.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
-
-// The shipped Spanish file with one line changed: `replacement` for the line that starts with
-// `prefix`, or the line left out when there is no replacement.
-std::string ShippedFileWith(const std::string& prefix, const std::optional<std::string>& replacement) {
-    const std::string shipped = ReadFileBytes(BinFolder() + L"\\idioma.lng");
-    std::string result;
-    bool found = false;
-    for (size_t start = 0; start < shipped.size();) {
-        size_t end = shipped.find('\n', start);
-        end = end == std::string::npos ? shipped.size() : end + 1;
-        const std::string line = shipped.substr(start, end - start);
-        if (line.rfind(prefix, 0) == 0) {
-            found = true;
-            if (replacement) result += *replacement + "\r\n";
-        } else {
-            result += line;
-        }
-        start = end;
-    }
-    if (!found) throw std::runtime_error("the shipped language file has no line " + prefix);
-    return result;
-}
 
 // The value of a key as a private-profile reader gives it: the text after "=", without the
 // quotation marks around it.
@@ -140,12 +122,13 @@ TEST_P(LanguageFileErrorEndToEnd, ShowsTheFixedMessageInsteadOfTheWindowAndEndsA
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LanguageFileErrorEndToEnd,
-    ::testing::Values(BrokenFile{"NoFile", [] { return std::string(); }},
-                      // An empty value counts as a missing key.
-                      BrokenFile{"EmptyFirstValue", [] { return ShippedFileWith("marco01=", "marco01="); }},
-                      // The last key that loading the window reads for the first time.
-                      BrokenFile{"WithoutMenu04", [] { return ShippedFileWith("menu04=", std::nullopt); }},
-                      BrokenFile{"MenusSectionMisnamed", [] { return ShippedFileWith("[menus]", "[menu]"); }}),
+    ::testing::Values(
+        BrokenFile{"NoFile", [] { return std::string(); }},
+        // An empty value counts as a missing key.
+        BrokenFile{"EmptyFirstValue", [] { return WithLine(ShippedLanguageFile(), "marco01=", "marco01="); }},
+        // The last key that loading the window reads for the first time.
+        BrokenFile{"WithoutMenu04", [] { return WithLine(ShippedLanguageFile(), "menu04=", std::nullopt); }},
+        BrokenFile{"MenusSectionMisnamed", [] { return WithLine(ShippedLanguageFile(), "[menus]", "[menu]"); }}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 // The nineteen keys the window reads while it loads, and nothing else: values that no shipped file
@@ -173,7 +156,7 @@ TEST_F(LanguageEndToEnd, TheMainWindowsNineteenKeysAloneGiveEveryTextAndCaptureW
     ExpectTextsOf(main, file);
     EXPECT_EQ(WindowText(FindControl(main, ids::previewFrame)), L" Vista 01 ") << "the quotation marks keep the blanks";
 
-    PutPictureOnClipboard(MakeTestPicture(64, 48, 11));
+    PutPictureOnClipboard(SeededPicture(64, 48, 11));
     EXPECT_TRUE(WaitUntil([&] { return FilesIn(copy_->defaultCaptureFolder()).size() == 1; }, kCaptureWait))
         << "no capture";
     EXPECT_FALSE(FindMessageBox(*program_).has_value());
@@ -188,7 +171,7 @@ TEST_F(LanguageEndToEnd, TheMainWindowsNineteenKeysAloneGiveEveryTextAndCaptureW
 }
 
 TEST_F(LanguageEndToEnd, TheEnglishFileGivesEnglishTexts) {
-    const std::string english = ReadFileBytes(BinFolder() + L"\\lang\\english.lng");
+    const std::string english = ShippedLanguageFile(L"lang\\english.lng");
     ASSERT_FALSE(english.empty());
     StartWith(english);
     HWND main = WaitForMainWindow();
@@ -199,7 +182,7 @@ TEST_F(LanguageEndToEnd, TheEnglishFileGivesEnglishTexts) {
 }
 
 TEST_F(LanguageEndToEnd, AProgramFolderNamedInOtherScriptsFindsItsFile) {
-    const std::string spanish = ReadFileBytes(BinFolder() + L"\\idioma.lng");
+    const std::string spanish = ShippedLanguageFile();
     StartWith(spanish, L"Capturas 画面 Ёж");
     HWND main = WaitForMainWindow();
     ASSERT_NE(main, nullptr) << "the main window did not appear";

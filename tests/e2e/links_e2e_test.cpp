@@ -6,39 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
-#include "win32/text.h"
 #include "help/links.h"
+#include "support/message_box.h"
+#include "support/unix_bridge.h"
+#include "support/window_probes.h"
 #include "win32/product.h"
+#include "win32/text.h"
 
 namespace pixgrab::e2e {
 namespace {
 
 using std::chrono::seconds;
-
-std::optional<std::wstring> UnixToWindowsPath(const std::string& unixPath) {
-    using DosNameFn = wchar_t*(CDECL*)(const char*);
-    auto dosName = reinterpret_cast<DosNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!dosName) return std::nullopt;
-    wchar_t* name = dosName(unixPath.c_str());
-    if (!name) return std::nullopt;
-    std::wstring result = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
-}
-
-std::optional<std::string> WindowsToUnixPath(const std::wstring& path) {
-    using UnixNameFn = char*(CDECL*)(const wchar_t*);
-    auto unixName = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return std::nullopt;
-    char* name = unixName(path.c_str());
-    if (!name) return std::nullopt;
-    std::string result = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
-}
 
 // The opener's log: the lines written since the test began.
 class OpenedLog {
@@ -47,7 +27,7 @@ public:
         wchar_t value[1024] = {};
         const DWORD length = ::GetEnvironmentVariableW(L"PIXGRAB_OPENED_LOG", value, 1024);
         if (length == 0 || length >= 1024) return;
-        path_ = UnixToWindowsPath(NarrowUtf8(value));
+        path_ = WindowsPathOf(NarrowUtf8(value));
         if (path_) start_ = ReadFileBytes(*path_).size();
     }
     bool available() const { return path_.has_value(); }
@@ -121,18 +101,9 @@ private:
 
 // The shipped Spanish file without the three texts only a failed link reads.
 std::string SpanishWithoutLinkErrorTexts() {
-    const std::string shipped = ReadFileBytes(BinFolder() + L"\\idioma.lng");
-    std::string result;
-    for (size_t start = 0; start < shipped.size();) {
-        size_t end = shipped.find('\n', start);
-        end = end == std::string::npos ? shipped.size() : end + 1;
-        const std::string line = shipped.substr(start, end - start);
-        const bool dropped = line.rfind("titulo04=", 0) == 0 || line.rfind("error01=", 0) == 0 ||
-                             line.rfind("error02=", 0) == 0;
-        if (!dropped) result += line;
-        start = end;
-    }
-    return result;
+    std::string file = ShippedLanguageFile();
+    for (const char* prefix : {"titulo04=", "error01=", "error02="}) file = WithLine(file, prefix, std::nullopt);
+    return file;
 }
 
 class LinksEndToEnd : public ProgramTest {
@@ -145,7 +116,7 @@ protected:
     // The help page as the opener got it, checked against the page beside the program.
     void ExpectHelpPage(const std::optional<std::string>& opened) {
         ASSERT_TRUE(opened.has_value()) << "nothing reached the opener";
-        const std::optional<std::string> page = WindowsToUnixPath(copy_->folder() + L"\\ayuda\\ayuda.htm");
+        const std::optional<std::string> page = UnixPathOf(copy_->folder() + L"\\ayuda\\ayuda.htm");
         ASSERT_TRUE(page.has_value());
         EXPECT_EQ(LocalPath(*opened), page) << "opened: " << *opened;
     }

@@ -4,13 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_ids.h"
 #include "app/main_window.h"
-#include "e2e/driver.h"
+#include "support/clipboard.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/setting_guard.h"
+#include "support/wait.h"
 
 namespace pixgrab::e2e {
+
+// The end-to-end tests are written in the words of the shared test support.
+using namespace pixgrab::testing;
 
 // A control of the running program by its id, wherever it sits among the window's descendants.
 HWND FindControl(HWND main, UINT id);
@@ -19,8 +28,11 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { StartProgram(); }
 
-    void StartProgram(const ProgramCopy::Options& options = {}) {
+    // A fresh copy, started with the capture folder setting at `storedFolder` (none by default).
+    void StartProgram(const ProgramCopy::Options& options = {},
+                      const std::optional<std::wstring>& storedFolder = std::nullopt) {
         setting_.Clear();
+        if (storedFolder) setting_.Set(*storedFolder);
         EmptyClipboardForTest();
         copy_ = std::make_unique<ProgramCopy>(options);
         program_ = std::make_unique<RunningProgram>(copy_->exe());

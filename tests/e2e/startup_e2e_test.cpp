@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "e2e/program_fixture.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
@@ -48,14 +51,14 @@ TEST_P(StoredFolderEndToEnd, IsShownAsStoredListedAndCapturedInto) {
     EXPECT_EQ(WindowText(FindControl(main, ids::folderBox)), folder) << "no backslash added, nothing changed";
     EXPECT_EQ(ListBoxItems(FindControl(main, ids::imageList)),
               GetParam().exists ? std::vector<std::wstring>{L"antes.bmp"} : std::vector<std::wstring>{});
-    EXPECT_EQ(FileExists(folder), GetParam().exists) << "start-up leaves the folder as it was";
+    EXPECT_EQ(PathExists(folder), GetParam().exists) << "start-up leaves the folder as it was";
 
-    PutPictureOnClipboard(MakeTestPicture(80, 60, 3));
+    PutPictureOnClipboard(SeededPicture(80, 60, 3));
     ASSERT_TRUE(WaitUntil([&] { return HoldsACapture(folder); }, kCaptureWait)) << "no capture in the stored folder";
     // The list follows the folder, the one that was only now made included.
     EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(FindControl(main, ids::imageList)) == FilesIn(folder); },
                           std::chrono::seconds(5)));
-    EXPECT_FALSE(FileExists(copy.defaultCaptureFolder())) << "nothing goes to the default folder";
+    EXPECT_FALSE(PathExists(copy.defaultCaptureFolder())) << "nothing goes to the default folder";
     EXPECT_EQ(setting_.Get(), std::optional<std::wstring>(folder)) << "start-up never writes the setting";
 }
 
@@ -68,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, StoredFolderEndToEnd,
 TEST(StartUpEndToEnd, APictureCopiedBeforeTheStartIsNeverSaved) {
     SettingGuard setting;
     setting.Clear();
-    PutPictureOnClipboard(MakeTestPicture(50, 40, 5));
+    PutPictureOnClipboard(SeededPicture(50, 40, 5));
     ASSERT_TRUE(ClipboardHoldsPicture());
     ProgramCopy copy;
     RunningProgram program(copy.exe());
@@ -80,7 +83,7 @@ TEST(StartUpEndToEnd, APictureCopiedBeforeTheStartIsNeverSaved) {
     EXPECT_FALSE(HoldsACapture(copy.defaultCaptureFolder()));
 
     // Capture was on all along: the next picture is taken.
-    PutPictureOnClipboard(MakeTestPicture(50, 40, 6));
+    PutPictureOnClipboard(SeededPicture(50, 40, 6));
     EXPECT_TRUE(WaitUntil([&] { return HoldsACapture(copy.defaultCaptureFolder()); }, kCaptureWait));
 }
 
@@ -91,7 +94,7 @@ TEST_F(CaptureSwitchEndToEnd, StopLeavesPicturesOnTheClipboardAndStartThrowsThem
     const auto command = [&](UINT id) { ::SendMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
 
     command(ids::stopCapture);
-    PutPictureOnClipboard(MakeTestPicture(40, 30, 8));
+    PutPictureOnClipboard(SeededPicture(40, 30, 8));
     ::Sleep(static_cast<DWORD>(kMoreThanOneTick.count()));
     EXPECT_TRUE(Captures().empty()) << "captured while stopped";
     EXPECT_TRUE(ClipboardHoldsPicture()) << "the picture stays for the user";
@@ -102,7 +105,7 @@ TEST_F(CaptureSwitchEndToEnd, StopLeavesPicturesOnTheClipboardAndStartThrowsThem
     EXPECT_TRUE(Captures().empty()) << "the picture copied while stopped was saved";
 
     // And capture is on again.
-    PutPictureOnClipboard(MakeTestPicture(40, 30, 9));
+    PutPictureOnClipboard(SeededPicture(40, 30, 9));
     EXPECT_TRUE(WaitForCaptures(1));
 }
 

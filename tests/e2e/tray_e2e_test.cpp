@@ -2,7 +2,11 @@
 // Wine shows the icons in a small X window "Wine System Tray", one square slot per icon, and
 // xdotool's pointer and keys there reach the program as the shell's real notifications.
 
+#include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
+#include "support/test_pictures.h"
+#include "support/unix_bridge.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
@@ -134,12 +138,12 @@ protected:
 TEST_F(TrayInEnglishEndToEnd, StopAndStartFromTheTrayMenuKeepTheWindowInTheTray) {
     // The English captions give the entries access keys the Spanish design-time ones lack ("S&top";
     // the design's "&Salir" would take the S): the keys work only if the captions came from the file.
-    StartProgram({.languageFile = ReadFileBytes(BinFolder() + L"\\lang\\english.lng")});
+    StartProgram({.languageFile = ShippedLanguageFile(L"lang\\english.lng")});
     MinimiseToTray();
 
     OpenTrayMenu();
     ChooseWithKeys(L"t");
-    PutPictureOnClipboard(MakeTestPicture(64, 48, 11));
+    PutPictureOnClipboard(SeededPicture(64, 48, 11));
     EXPECT_TRUE(HoldsFor([&] { return ClipboardHoldsAnything(); }, milliseconds(7000)))
         << "a picture was taken after Stop";
     EXPECT_TRUE(Captures().empty());
@@ -148,7 +152,7 @@ TEST_F(TrayInEnglishEndToEnd, StopAndStartFromTheTrayMenuKeepTheWindowInTheTray)
     OpenTrayMenu();
     ChooseWithKeys(L"s");
     EXPECT_FALSE(program_->HasExited()) << "the S went to Exit: the menu kept its design-time captions";
-    PutPictureOnClipboard(MakeTestPicture(64, 48, 12));
+    PutPictureOnClipboard(SeededPicture(64, 48, 12));
     EXPECT_TRUE(WaitForCaptures(1)) << "no capture after Start";
     EXPECT_TRUE(WaitUntil([] { return !ClipboardHoldsAnything(); }, seconds(5)));
     EXPECT_TRUE(InTray());

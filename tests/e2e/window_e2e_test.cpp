@@ -4,7 +4,11 @@
 
 #include "e2e/program_fixture.h"
 #include "imaging/bmp_writer.h"
-#include "unit/image_files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/unix_bridge.h"
+#include "support/window_probes.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
@@ -16,8 +20,8 @@ TEST_F(MainWindowEndToEnd, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
     const UINT dpi = DpiOf(main_);
     RECT client{};
     ::GetClientRect(main_, &client);
-    EXPECT_NEAR(client.right, TwipsToPixels(8295, dpi), 1);
-    EXPECT_NEAR(client.bottom, TwipsToPixels(6240, dpi), 1);
+    EXPECT_NEAR(client.right, PixelsForTwips(8295, dpi), 1);
+    EXPECT_NEAR(client.bottom, PixelsForTwips(6240, dpi), 1);
 
     struct Expected {
         UINT id;
@@ -41,10 +45,10 @@ TEST_F(MainWindowEndToEnd, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
         ASSERT_NE(control, nullptr) << e.name;
         RECT r = ChildRectInParentClient(control, main_);
         // Nested containers round each offset on its own: allow a pixel either way.
-        EXPECT_NEAR(r.left, TwipsToPixels(e.left, dpi), 1) << e.name;
-        EXPECT_NEAR(r.top, TwipsToPixels(e.top, dpi), 1) << e.name;
-        EXPECT_NEAR(r.right - r.left, TwipsToPixels(e.width, dpi), 1) << e.name;
-        EXPECT_NEAR(r.bottom - r.top, TwipsToPixels(e.height, dpi), 1) << e.name;
+        EXPECT_NEAR(r.left, PixelsForTwips(e.left, dpi), 1) << e.name;
+        EXPECT_NEAR(r.top, PixelsForTwips(e.top, dpi), 1) << e.name;
+        EXPECT_NEAR(r.right - r.left, PixelsForTwips(e.width, dpi), 1) << e.name;
+        EXPECT_NEAR(r.bottom - r.top, PixelsForTwips(e.height, dpi), 1) << e.name;
     }
 }
 
@@ -90,17 +94,13 @@ TEST_F(MainWindowEndToEnd, ScreenshotFromTheLinuxClipboardIsCaptured) {
     // The way a Linux screenshot tool hands a picture over: an image/bmp X selection.
     TempFolder temp;
     const std::wstring bmp = temp.path() + L"\\shot.bmp";
-    Picture picture = MakeTestPicture(120, 80, 7);
+    Picture picture = SeededPicture(120, 80, 7);
     WriteBmp(picture, bmp);
 
-    using UnixNameFn = char*(CDECL*)(const wchar_t*);
-    auto unixName = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) GTEST_SKIP() << "not running under Wine";
-    char* unixPath = unixName(bmp.c_str());
-    ASSERT_NE(unixPath, nullptr);
-    const std::wstring path = WidenUtf8(unixPath);
-    ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    if (!UnderWine()) GTEST_SKIP() << "not running under Wine";
+    const std::optional<std::string> unixPath = UnixPathOf(bmp);
+    ASSERT_TRUE(unixPath.has_value());
+    const std::wstring path = WidenUtf8(*unixPath);
 
     // xclip stays behind to serve the selection until the program takes it over by emptying it.
     ASSERT_EQ(RunUnixCommand(L"xclip -selection clipboard -t image/bmp -i '" + path + L"' >/dev/null 2>&1 &"), 0);

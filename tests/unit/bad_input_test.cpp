@@ -24,14 +24,19 @@
 #include "win32/handles.h"
 #include "win32/text.h"
 #include "i18n/language_file.h"
-#include "unit/image_files.h"
-#include "unit/recording_view.h"
+#include "support/clipboard.h"
+#include "support/dib.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/recording_view.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 
 namespace pixgrab {
 namespace {
 
 using testing::FilesIn;
-using testing::ScratchFolder;
+using testing::TempFolder;
 
 bool SoakRun() { return std::getenv("PIXGRAB_SOAK") != nullptr; }
 
@@ -92,11 +97,11 @@ std::vector<DamagedFile> DamagedFiles() {
 }
 
 TEST(DamagedLanguageFile, GivesTheReadersValueOrNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const DamagedFile& file : DamagedFiles()) {
         SCOPED_TRACE(file.name);
         const std::wstring path = folder / (WidenUtf8(file.name) + L".lng");
-        testing::WriteFileBytes(path, std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
+        testing::WriteFileBytes(path, file.bytes);
         const std::optional<std::wstring> value = LookUpTextIn(path, file.section, file.key);
         bool known = false;
         for (const auto& expected : file.expected) known = known || value == expected;
@@ -202,13 +207,7 @@ struct ClipboardImage {
 };
 
 std::vector<uint8_t> Dib(int width, int height, size_t pixelBytes) {
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
+    const BITMAPINFOHEADER header = testing::Dib32Header(width, height);
     std::vector<uint8_t> bytes(sizeof header + pixelBytes, 0);
     std::memcpy(bytes.data(), &header, sizeof header);
     uint32_t* pixels = reinterpret_cast<uint32_t*>(bytes.data() + sizeof header);
@@ -216,25 +215,10 @@ std::vector<uint8_t> Dib(int width, int height, size_t pixelBytes) {
     return bytes;
 }
 
-void PutOnClipboard(HWND owner, UINT format, const std::vector<uint8_t>& bytes) {
-    UniqueGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
-    ASSERT_TRUE(memory);
-    {
-        GlobalLockScope<uint8_t> data(memory.get());
-        std::memcpy(data.get(), bytes.data(), bytes.size());
-    }
-    ASSERT_TRUE(::OpenClipboard(owner));
-    ::EmptyClipboard();
-    const bool set = ::SetClipboardData(format, memory.get()) != nullptr;
-    ::CloseClipboard();
-    ASSERT_TRUE(set);
-    memory.release();
-}
-
 class ClipboardImageTest : public ::testing::TestWithParam<ClipboardImage> {
 protected:
     void TearDown() override { ClearClipboard(owner.get()); }
-    ScratchFolder folder;
+    TempFolder folder;
     UniqueWindow owner{::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)};
     testing::RecordingView view{folder.path(), {OutputFormat::Bmp, 75, 0}};
 };
@@ -242,8 +226,9 @@ protected:
 TEST_P(ClipboardImageTest, IsSavedOrStaysOnTheClipboardWithOneNotice) {
     const ClipboardImage& image = GetParam();
     const UINT format = image.png ? ::RegisterClipboardFormatW(L"PNG") : CF_DIB;
-    PutOnClipboard(owner.get(), format, image.bytes());
-    SystemCapture capture(owner.get(), view, testing::TestProgramFolder() + L"\\DIjpg.dll");
+    const std::vector<uint8_t> bytes = image.bytes();
+    testing::PutOnClipboard(format, bytes.data(), bytes.size(), owner.get());
+    SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
     capture.Tick();
     capture.Tick();  // a refused image is tried again, and not reported again
 
@@ -295,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Such a folder would put captures under the working folder or the root of its drive: it is
 // refused, the capture stays on the clipboard and nothing is written there.
 TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
-    ScratchFolder scratch;
+    TempFolder scratch;
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     wchar_t previous[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, previous);
@@ -304,16 +289,17 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
     for (const wchar_t* folder : {L"", L"capturas", L"\\capturas-vpg-test", L"C:capturas", L".\\capturas"}) {
         SCOPED_TRACE(NarrowUtf8(folder));
         testing::RecordingView view(folder, {OutputFormat::Bmp, 75, 0});
-        PutOnClipboard(owner.get(), CF_DIB, Dib(3, 2, 24));
-        SystemCapture capture(owner.get(), view, testing::TestProgramFolder() + L"\\DIjpg.dll");
+        const std::vector<uint8_t> dib = Dib(3, 2, 24);
+        testing::PutOnClipboard(CF_DIB, dib.data(), dib.size(), owner.get());
+        SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
         capture.Tick();
         EXPECT_TRUE(ClipboardHasImage());
         ASSERT_EQ(view.failures.size(), 1u);
         EXPECT_NE(view.failures[0].find(L"full folder path"), std::wstring::npos) << NarrowUtf8(view.failures[0]);
         EXPECT_TRUE(FilesIn(scratch.path(), L"*").empty());
-        EXPECT_FALSE(testing::FileExists(scratch / L"capturas"));
+        EXPECT_FALSE(testing::PathExists(scratch / L"capturas"));
     }
-    EXPECT_FALSE(testing::FileExists(L"\\capturas-vpg-test"));
+    EXPECT_FALSE(testing::PathExists(L"\\capturas-vpg-test"));
     ::SetCurrentDirectoryW(previous);
     ClearClipboard(owner.get());
 }
@@ -324,8 +310,8 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
 // refused with a notice; either way the process survives. Heavy, so it runs in `make soak`.
 TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
     if (!SoakRun()) GTEST_SKIP() << "runs in make soak (PIXGRAB_SOAK=1)";
-    ScratchFolder folder;
-    CaptureFileWriter writer(testing::TestProgramFolder() + L"\\DIjpg.dll");
+    TempFolder folder;
+    CaptureFileWriter writer(testing::BinFolder() + L"\\DIjpg.dll");
     const int side = 16384;
     Picture picture;
     try {
@@ -349,7 +335,7 @@ TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
                         static_cast<unsigned long>((uint64_t{written.nFileSizeHigh} << 32 | written.nFileSizeLow) >> 20));
         } catch (const Error& error) {
             std::printf("[ outcome  ] refused: %s\n", NarrowUtf8(error.message()).c_str());
-            EXPECT_FALSE(testing::FileExists(path)) << "a refused file stays";
+            EXPECT_FALSE(testing::PathExists(path)) << "a refused file stays";
         }
     }
 }

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "win32/errors.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab {
 namespace {
 
-using testing::FileExists;
+using testing::PathExists;
 using testing::ReadBmpFile;
 using testing::ReadFileBytes;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::WriteFileBytes;
 
 struct Size {
@@ -28,7 +31,7 @@ class BmpRoundTrip : public ::testing::TestWithParam<Size> {};
 // off-by-one in the bottom-up order.
 TEST_P(BmpRoundTrip, FileHoldsEveryPixelIn24BitBottomUpRows) {
     const Size size = GetParam();
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring path = folder / L"capture.bmp";
     const Picture picture = testing::NoisePicture(size.width, size.height);
 
@@ -48,7 +51,7 @@ TEST_P(BmpRoundTrip, FileHoldsEveryPixelIn24BitBottomUpRows) {
             ASSERT_EQ(bmp.image.at(x, y), testing::NoisePixel(x, y) & 0xFFFFFF) << "at " << x << "," << y;
 
     // Headers end where the rows start, and the padding is zeros, so equal pictures give equal files.
-    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 54 + stride * size.height);
     EXPECT_EQ(bytes[10], 54);
     for (int row = 0; row < size.height; ++row)
@@ -63,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BmpRoundTrip,
                          });
 
 TEST(BmpWriter, ReplacesALargerExistingFile) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring path = folder / L"capture.bmp";
-    WriteFileBytes(path, std::vector<uint8_t>(100000, 0xEE));
+    WriteFileBytes(path, std::string(100000, '\xEE'));
 
     WriteBmp(testing::NoisePicture(7, 3), path);
 
@@ -74,7 +77,7 @@ TEST(BmpWriter, ReplacesALargerExistingFile) {
 }
 
 TEST(BmpWriter, MissingFolderThrowsWithThePathAndCreatesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring missing = folder / L"missing";
     const std::wstring path = missing + L"\\capture.bmp";
     try {
@@ -89,9 +92,9 @@ TEST(BmpWriter, MissingFolderThrowsWithThePathAndCreatesNothing) {
 
 // A file another program holds open cannot be replaced; it must not be deleted either.
 TEST(BmpWriter, FileInUseElsewhereIsLeftAsItWas) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring path = folder / L"capture.bmp";
-    const std::vector<uint8_t> original(300, 0x5A);
+    const std::string original(300, '\x5A');
     WriteFileBytes(path, original);
     HANDLE holder = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
@@ -103,21 +106,21 @@ TEST(BmpWriter, FileInUseElsewhereIsLeftAsItWas) {
 }
 
 TEST(BmpWriter, EmptyPictureThrows) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring path = folder / L"capture.bmp";
     EXPECT_THROW(WriteBmp(Picture{}, path), Error);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(PathExists(path));
 }
 
 // The scratch writer writes into the file it finds: new, empty or longer, the result is the same.
 TEST(BmpWriter, ScratchCopyHasTheSameBytes) {
-    ScratchFolder folder;
+    TempFolder folder;
     const Picture picture = testing::NoisePicture(33, 17);
     WriteBmp(picture, folder / L"kept.bmp");
-    const std::vector<uint8_t> kept = ReadFileBytes(folder / L"kept.bmp");
+    const std::string kept = ReadFileBytes(folder / L"kept.bmp");
     for (size_t earlier : {size_t{0}, kept.size() / 2, kept.size() * 3}) {
         const std::wstring scratch = folder / L"scratch.bmp";
-        if (earlier > 0) WriteFileBytes(scratch, std::vector<uint8_t>(earlier, 0xC3));
+        if (earlier > 0) WriteFileBytes(scratch, std::string(earlier, '\xC3'));
         WriteScratchBmp(picture, scratch);
         EXPECT_EQ(ReadFileBytes(scratch), kept) << "over " << earlier << " bytes";
         ::DeleteFileW(scratch.c_str());
@@ -126,10 +129,10 @@ TEST(BmpWriter, ScratchCopyHasTheSameBytes) {
 
 // The reader the tests rely on must itself notice a damaged file.
 TEST(BmpTestReader, RefusesDamagedFiles) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring good = folder / L"good.bmp";
     WriteBmp(testing::NoisePicture(5, 4), good);
-    const std::vector<uint8_t> bytes = ReadFileBytes(good);
+    const std::string bytes = ReadFileBytes(good);
     ASSERT_NO_THROW(ReadBmpFile(good));
 
     struct Damage {
@@ -144,7 +147,7 @@ TEST(BmpTestReader, RefusesDamagedFiles) {
         {"cut short", 54 + 50, 0, true},
     };
     for (const Damage& damage : damages) {
-        std::vector<uint8_t> damaged = bytes;
+        std::string damaged = bytes;
         if (damage.truncate)
             damaged.resize(damage.offset);
         else

@@ -24,16 +24,20 @@
 #include "capture/capture_cycle.h"
 #include "capture/capture_file_writer.h"
 #include "capture/capture_files.h"
-#include "win32/text.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "unit/private_temporary_folder.h"
 #include "unit/process_figures.h"
+#include "win32/text.h"
 
 namespace pixgrab {
 namespace {
 
 using testing::FilesIn;
 using testing::ProcessFigures;
-using testing::ScratchFolder;
+using testing::TempFolder;
 
 int ImagesToCapture() {
     const char* text = std::getenv("PIXGRAB_SOAK_CYCLES");
@@ -185,7 +189,7 @@ struct JpegError {
     }
 };
 
-JpegError ErrorAgainst(const testing::DecodedImage& image, int index) {
+JpegError ErrorAgainst(const testing::Pixels& image, int index) {
     JpegError error;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -232,40 +236,15 @@ void ExpectHoldsCapture(const std::wstring& path, int index, JpegError& jpegs, s
     }
 }
 
-// The writers' scratch files go to a folder of the test's own (GetTempPathW reads TMP).
-class PrivateTemporaryFolder {
-public:
-    explicit PrivateTemporaryFolder(std::wstring path) : path_(std::move(path)) {
-        wchar_t previous[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableW(L"TMP", previous, MAX_PATH);
-        if (length > 0 && length < MAX_PATH) previous_.emplace(previous, length);
-        ::CreateDirectoryW(path_.c_str(), nullptr);
-        ::SetEnvironmentVariableW(L"TMP", path_.c_str());
-    }
-    ~PrivateTemporaryFolder() { ::SetEnvironmentVariableW(L"TMP", previous_ ? previous_->c_str() : nullptr); }
-    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
-    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
-
-    const std::wstring& path() const { return path_; }
-    // Takes the folder away, so the next JPEG cannot get a scratch file; false when something in
-    // it (a scratch file left behind) keeps it.
-    bool Remove() { return ::RemoveDirectoryW(path_.c_str()) != FALSE; }
-    void Restore() { ::CreateDirectoryW(path_.c_str(), nullptr); }
-
-private:
-    std::wstring path_;
-    std::optional<std::wstring> previous_;
-};
-
 TEST(CaptureLoad, EveryImageIsSavedOnceAndNothingGrows) {
     const int images = ImagesToCapture();
-    ScratchFolder scratch;
-    PrivateTemporaryFolder temp(scratch / L"temp");
+    TempFolder scratch;
+    testing::PrivateTemporaryFolder temp(scratch / L"temp");
     const std::wstring folder = scratch / L"capturas\\2026";  // made by the first capture
 
     QueueClipboard clipboard;
     SteppingClock clock;
-    RecordingWriter writer(testing::TestProgramFolder() + L"\\DIjpg.dll");
+    RecordingWriter writer(testing::BinFolder() + L"\\DIjpg.dll");
     SystemFiles files;
     CountingView view(folder);
     CaptureCycle cycle(view, clipboard, clock, writer, files);

@@ -2,51 +2,54 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/bmp_writer.h"
 #include "capture/capture_verifier.h"
 #include "capture/clipboard_reader.h"
 #include "capture/jpeg_writer.h"
 #include "capture/system_capture.h"
+#include "imaging/bmp_writer.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/recording_view.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "win32/errors.h"
-#include "unit/image_files.h"
-#include "unit/recording_view.h"
 
 namespace pixgrab {
 namespace {
 
+using testing::BinFolder;
 using testing::FilesIn;
 using testing::NoisePicture;
 using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::TestProgramFolder;
+using testing::TempFolder;
 using testing::WriteFileBytes;
 
 TEST(CaptureVerification, AcceptsWhatTheWritersWrote) {
-    ScratchFolder folder;
+    TempFolder folder;
     Picture picture = NoisePicture(37, 11);
     WriteBmp(picture, folder / L"a.bmp");
     EXPECT_NO_THROW(VerifyCaptureFile(picture, folder / L"a.bmp", OutputFormat::Bmp));
-    JpegWriter jpeg(TestProgramFolder() + L"\\DIjpg.dll");
+    JpegWriter jpeg(BinFolder() + L"\\DIjpg.dll");
     jpeg.Write(picture, folder / L"a.jpg", 75, 0);
     EXPECT_NO_THROW(VerifyCaptureFile(picture, folder / L"a.jpg", OutputFormat::Jpeg));
 }
 
 TEST(CaptureVerification, RefusesFilesThatDoNotHoldThePicture) {
-    ScratchFolder folder;
+    TempFolder folder;
     Picture picture = NoisePicture(20, 10);
     WriteBmp(picture, folder / L"good.bmp");
-    const std::vector<uint8_t> good = ReadFileBytes(folder / L"good.bmp");
+    const std::string good = ReadFileBytes(folder / L"good.bmp");
 
     struct Damage {
         const char* what;
-        std::function<std::vector<uint8_t>(std::vector<uint8_t>)> apply;
+        std::function<std::string(std::string)> apply;
     };
     const Damage damages[] = {
         {"one pixel changed", [](auto bytes) { bytes[bytes.size() - 5] ^= 0x40; return bytes; }},
         {"last row cut off", [](auto bytes) { bytes.resize(bytes.size() - 60); return bytes; }},
         {"header only", [](auto bytes) { bytes.resize(54); return bytes; }},
-        {"empty", [](auto) { return std::vector<uint8_t>{}; }},
-        {"width changed", [](auto bytes) { bytes[18] = 21; return bytes; }},
+        {"empty", [](auto) { return std::string{}; }},
+        {"width changed", [](auto bytes) { bytes.replace(18, 1, 1, char{21}); return bytes; }},
     };
     for (const auto& damage : damages) {
         WriteFileBytes(folder / L"bad.bmp", damage.apply(good));
@@ -54,9 +57,9 @@ TEST(CaptureVerification, RefusesFilesThatDoNotHoldThePicture) {
     }
     EXPECT_THROW(VerifyCaptureFile(picture, folder / L"missing.bmp", OutputFormat::Bmp), Error);
 
-    WriteFileBytes(folder / L"bad.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'});
+    WriteFileBytes(folder / L"bad.jpg", "\xFF\xD8\xFF\xE0not");
     EXPECT_THROW(VerifyCaptureFile(picture, folder / L"bad.jpg", OutputFormat::Jpeg), Error);
-    JpegWriter jpeg(TestProgramFolder() + L"\\DIjpg.dll");
+    JpegWriter jpeg(BinFolder() + L"\\DIjpg.dll");
     jpeg.Write(NoisePicture(21, 10), folder / L"other.jpg", 75, 0);
     EXPECT_THROW(VerifyCaptureFile(picture, folder / L"other.jpg", OutputFormat::Jpeg), Error) << "other size";
 }
@@ -74,12 +77,12 @@ void PutBitmapOnClipboard(HWND owner, int width, int height) {
 // The real capture cycle on the real clipboard, with an encoder that reports success and writes
 // garbage: the image must stay on the clipboard and no file may remain.
 TEST(CaptureVerification, GarbageFromTheEncoderKeepsTheImageOnTheClipboard) {
-    ScratchFolder folder;
+    TempFolder folder;
     UniqueWindow owner(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     testing::RecordingView view(folder.path(), {OutputFormat::Jpeg, 75, 0});
     PutBitmapOnClipboard(owner.get(), 30, 20);
 
-    SystemCapture garbage(owner.get(), view, TestProgramFolder() + L"\\fakes\\garbage\\DIjpg.dll");
+    SystemCapture garbage(owner.get(), view, BinFolder() + L"\\fakes\\garbage\\DIjpg.dll");
     garbage.Tick();
     EXPECT_TRUE(ClipboardHasBitmap());
     ASSERT_EQ(view.failures.size(), 1u);
@@ -88,7 +91,7 @@ TEST(CaptureVerification, GarbageFromTheEncoderKeepsTheImageOnTheClipboard) {
     EXPECT_EQ(view.refreshes, 0);
 
     // The real encoder takes the same image at the next tick.
-    SystemCapture real(owner.get(), view, TestProgramFolder() + L"\\DIjpg.dll");
+    SystemCapture real(owner.get(), view, BinFolder() + L"\\DIjpg.dll");
     real.Tick();
     EXPECT_FALSE(ClipboardHasBitmap());
     EXPECT_EQ(FilesIn(folder.path(), L"*.jpg").size(), 1u);

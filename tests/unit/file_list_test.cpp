@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "win32/handles.h"
 
 namespace pixgrab {
@@ -15,60 +16,20 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Names = std::vector<std::wstring>;
 
-// A fresh folder under %TEMP%, removed with everything in it at the end.
-class TempFolder {
+// A folder of the test's own, with the few changes these tests make in it.
+class ListedFolder : public testing::TempFolder {
 public:
-    explicit TempFolder(const std::wstring& leaf = L"pixgrab-filelist") {
-        wchar_t temp[MAX_PATH + 1];
-        ::GetTempPathW(MAX_PATH + 1, temp);
-        static int counter = 0;
-        path_ = std::wstring(temp) + leaf + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter);
-        EXPECT_TRUE(::CreateDirectoryW(path_.c_str(), nullptr)) << ::GetLastError();
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() { RemoveTree(path_); }
+    explicit ListedFolder(const std::wstring& hint = L"pixgrab-filelist") : TempFolder(hint) {}
 
-    const std::wstring& path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
-
-    void Touch(const std::wstring& name) const {
-        UniqueFile file(::CreateFileW((*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_TRUE(file) << "cannot create " << ::GetLastError();
-    }
+    void Touch(const std::wstring& name) const { Write(name); }
     void MakeFolder(const std::wstring& name) const {
         EXPECT_TRUE(::CreateDirectoryW((*this / name).c_str(), nullptr)) << ::GetLastError();
     }
     void Remove(const std::wstring& name) const { EXPECT_TRUE(::DeleteFileW((*this / name).c_str())); }
-
-private:
-    static void RemoveTree(const std::wstring& folder) {
-        WIN32_FIND_DATAW found{};
-        UniqueFind search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
-        if (search) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring child = folder + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(child);
-                } else {
-                    ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    ::DeleteFileW(child.c_str());
-                }
-            } while (::FindNextFileW(search.get(), &found));
-        }
-        search.reset();
-        ::RemoveDirectoryW(folder.c_str());
-    }
-
-    std::wstring path_;
 };
 
 TEST(ListMatchingFilesTest, ListsOnlyJpgAndBmpFilesInCaseInsensitiveOrder) {
-    TempFolder folder;
+    ListedFolder folder;
     for (const wchar_t* name :
          {L"e.Bmp", L"c.png", L"a.JPG", L"d.jpeg", L"f.jpg.txt", L"b.bmp", L"h.jpg_", L"jpg", L"i.jp", L"k.bmpx"})
         folder.Touch(name);
@@ -76,20 +37,20 @@ TEST(ListMatchingFilesTest, ListsOnlyJpgAndBmpFilesInCaseInsensitiveOrder) {
 
     // The capture folder reaches us with and without its trailing backslash, or with a slash.
     for (const std::wstring& path : {folder.path(), folder.path() + L"\\", folder.path() + L"/"}) {
-        SCOPED_TRACE(testing::Message() << "folder spelt as: " << path);
+        SCOPED_TRACE(::testing::Message() << "folder spelt as: " << path);
         EXPECT_THAT(ListMatchingFiles(path, L"*.jpg;*.bmp"), ElementsAre(L"a.JPG", L"b.bmp", L"e.Bmp"));
     }
 }
 
 TEST(ListMatchingFilesTest, OrdersByNameIgnoringCase) {
-    TempFolder folder;
+    ListedFolder folder;
     for (const wchar_t* name : {L"c.JPG", L"B.jpg", L"a.bmp", L"A2.jpg"}) folder.Touch(name);
     // An ordinal order would put the capitals first: A2, B, a, c.
     EXPECT_THAT(ListMatchingFiles(folder.path(), L"*.jpg;*.bmp"), ElementsAre(L"a.bmp", L"A2.jpg", L"B.jpg", L"c.JPG"));
 }
 
 TEST(ListMatchingFilesTest, PatternsAreWildcardsSeparatedBySemicolons) {
-    TempFolder folder;
+    ListedFolder folder;
     for (const wchar_t* name : {L"a.jpg", L"ab.jpg", L"b.BMP", L"c.png", L"noext"}) folder.Touch(name);
     struct Case {
         const wchar_t* pattern;
@@ -107,13 +68,13 @@ TEST(ListMatchingFilesTest, PatternsAreWildcardsSeparatedBySemicolons) {
         {L"", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pattern: \"" << c.pattern << "\"");
+        SCOPED_TRACE(::testing::Message() << "pattern: \"" << c.pattern << "\"");
         EXPECT_EQ(ListMatchingFiles(folder.path(), c.pattern), c.expected);
     }
 }
 
 TEST(ListMatchingFilesTest, MissingOrInvalidFolderGivesEmptyList) {
-    TempFolder folder;
+    ListedFolder folder;
     folder.Touch(L"plain.jpg");
     EXPECT_THAT(ListMatchingFiles(folder / L"does-not-exist", L"*.jpg;*.bmp"), IsEmpty());
     EXPECT_THAT(ListMatchingFiles(folder / L"plain.jpg", L"*.jpg;*.bmp"), IsEmpty());
@@ -122,17 +83,17 @@ TEST(ListMatchingFilesTest, MissingOrInvalidFolderGivesEmptyList) {
 }
 
 TEST(ListMatchingFilesTest, NonLatinFolderAndFileNames) {
-    TempFolder folder(L"pixgrab-\u0421\u043d\u0438\u043c\u043a\u0438-\u753b\u50cf");
+    ListedFolder folder(L"pixgrab-\u0421\u043d\u0438\u043c\u043a\u0438-\u753b\u50cf");
     for (const wchar_t* name :
          {L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP", L"\u0391\u0392\u0393.txt", L"\u00e9t\u00e9.JPG"})
         folder.Touch(name);
     const Names names = ListMatchingFiles(folder.path(), L"*.jpg;*.bmp");
-    EXPECT_THAT(names, testing::UnorderedElementsAre(L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP",
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre(L"\u0444\u043e\u0442\u043e.jpg", L"\u5199\u771f.BMP",
                                                      L"\u00e9t\u00e9.JPG"));
 }
 
 TEST(ListMatchingFilesTest, HiddenFilesAreLeftOutLikeTheClassicFileListBox) {
-    TempFolder folder;
+    ListedFolder folder;
     folder.Touch(L"shown.jpg");
     folder.Touch(L"hidden.jpg");
     ::SetFileAttributesW((folder / L"hidden.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -205,7 +166,7 @@ protected:
         }
     }
 
-    TempFolder folder_;
+    ListedFolder folder_;
     ListBoxHost host_{GetParam()};
     FileList list_{host_.box(), L"*.jpg;*.bmp"};
 };
@@ -290,7 +251,7 @@ TEST_P(FileListTest, RefreshRepairsABoxChangedBehindItsBack) {
 
 TEST_P(FileListTest, SetPathToAnotherFolderReadsItFromTheTop) {
     MakeCaptures(40);
-    TempFolder other;
+    ListedFolder other;
     other.Touch(L"other.bmp");
     other.Touch(L"n010.bmp");  // same name as in the first folder: still not re-selected
     list_.SetPath(folder_.path());
@@ -311,7 +272,7 @@ TEST_P(FileListTest, SetPathToAnotherFolderReadsItFromTheTop) {
 }
 
 TEST_P(FileListTest, FolderThatVanishedEmptiesTheList) {
-    auto gone = std::make_unique<TempFolder>();
+    auto gone = std::make_unique<ListedFolder>();
     gone->Touch(L"x.jpg");
     list_.SetPath(gone->path());
     ASSERT_EQ(host_.Items().size(), 1u);
@@ -329,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(SortedAndUnsortedBox, FileListTest, ::testing::Values(D
 
 // Our order must be the list box's own, or a LBS_SORT box and the appended names would disagree.
 TEST(ListMatchingFilesTest, OrderIsTheSortingListBoxOrder) {
-    TempFolder folder;
+    ListedFolder folder;
     const Names names = {L"6122026_14305.jpg", L"6122026_1430.bmp", L"10122026_9.jpg", L"1112026_12345.bmp",
                          L"a b.jpg",           L"a-b.jpg",          L"ab.jpg",         L"a_b.bmp",
                          L"\u00c9t\u00e9.jpg", L"eta.jpg",          L"Zulu.bmp",       L"zeta.JPG"};

@@ -17,13 +17,15 @@
 
 #include "dialogs/chooser_ids.h"
 #include "dialogs/folder_listing.h"
+#include "i18n/language_file.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+#include "support/window_probes.h"
 #include "win32/dpi.h"
 #include "win32/errors.h"
+#include "win32/product.h"
 #include "win32/text.h"
-#include "i18n/language_file.h"
-#include "win32/product.h"
-#include "i18n/language_file.h"
-#include "win32/product.h"
 
 namespace pixgrab {
 namespace {
@@ -52,58 +54,13 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-int Px(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    ::SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-RECT ClientRectIn(HWND parent, HWND child) {
-    RECT rect{};
-    ::GetWindowRect(child, &rect);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-uint32_t Rgb(COLORREF colour) {
-    return (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
-}
-
-// A window's client area as it paints itself, one 0x00RRGGBB value per pixel.
-struct Rendering {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Rendering Render(HWND window) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    Rendering result{client.right, client.bottom, {}};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = result.width;
-    info.bmiHeader.biHeight = -result.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (bitmap && dc) {
-        HGDIOBJ previous = ::SelectObject(dc, bitmap);
-        ::PrintWindow(window, dc, PW_CLIENTONLY);
-        ::GdiFlush();
-        const auto* pixels = static_cast<const uint32_t*>(bits);
-        for (int i = 0; i < result.width * result.height; ++i) result.pixels.push_back(pixels[i] & 0x00FFFFFF);
-        ::SelectObject(dc, previous);
-    }
-    if (dc) ::DeleteDC(dc);
-    if (bitmap) ::DeleteObject(bitmap);
-    return result;
-}
+using testing::ChildRectInParentClient;
+using testing::ClientAreaAsPainted;
+using testing::ListBoxItems;
+using testing::Pixels;
+using testing::PixelsForTwips;
+using testing::Rgb;
+using testing::WindowText;
 
 // A drive letter the system does not use, or 0.
 wchar_t FreeDriveLetter() {
@@ -114,33 +71,9 @@ wchar_t FreeDriveLetter() {
     return 0;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                ::DeleteFileW(path.c_str());
-            }
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(folder.c_str());
+// The chooser's thread answers within milliseconds, so the driver thread looks often.
+bool Soon(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    return testing::WaitUntil(condition, limit, 5ms);
 }
 
 // Takes the folder the chooser accepts; refuses the first `refusals` of them as a failing setting
@@ -168,25 +101,15 @@ public:
     HWND Control(UINT id) const { return ::GetDlgItem(dialog_, static_cast<int>(id)); }
 
     bool WaitForDialog() {
-        return WaitUntil([&] {
+        return Soon([&] {
             dialog_ = ::FindWindowW(kFolderChooserClassName, nullptr);
             return dialog_ && ::IsWindowVisible(dialog_);
         });
     }
     bool Open() const { return ::IsWindow(dialog_) != FALSE; }
-    bool WaitClosed() const { return WaitUntil([&] { return !Open(); }); }
+    bool WaitClosed() const { return Soon([&] { return !Open(); }); }
 
-    std::vector<std::wstring> Items() const {
-        std::vector<std::wstring> items;
-        HWND list = Control(ids::folderList);
-        LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            std::wstring text(static_cast<size_t>(::SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-            text.resize(static_cast<size_t>(::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
-            items.push_back(text);
-        }
-        return items;
-    }
+    std::vector<std::wstring> Items() const { return ListBoxItems(Control(ids::folderList)); }
     int IndexOf(const std::wstring& item) const {
         std::vector<std::wstring> items = Items();
         for (size_t i = 0; i < items.size(); ++i) {
@@ -237,7 +160,7 @@ public:
     bool Flush() const {
         LONG marker = ++lastFlushMarker;
         ::PostMessageW(owner_, kFlushMessage, static_cast<WPARAM>(marker), 0);
-        return WaitUntil([&] { return ownerFlushed.load() == marker; });
+        return Soon([&] { return ownerFlushed.load() == marker; });
     }
 
     HWND Focus() const {
@@ -249,16 +172,16 @@ public:
     // The message box the chooser shows, owned by it.
     HWND WaitForMessageBox() const {
         HWND box = nullptr;
-        WaitUntil([&] {
+        Soon([&] {
             box = FindBox();
             return box && ::IsWindowVisible(box);
         });
         return box;
     }
-    std::wstring BoxText(HWND box) const { return TextOf(::GetDlgItem(box, 0xFFFF)); }
+    std::wstring BoxText(HWND box) const { return WindowText(::GetDlgItem(box, 0xFFFF)); }
     bool CloseBox(HWND box) const {
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return WaitUntil([&] { return !::IsWindow(box); });
+        return Soon([&] { return !::IsWindow(box); });
     }
 
     // Whatever a failed script left open goes, so the modal loop can end.
@@ -266,7 +189,7 @@ public:
         for (int attempt = 0; attempt < 3 && Open(); ++attempt) {
             if (HWND box = FindBox()) CloseBox(box);
             ::PostMessageW(dialog_, WM_CLOSE, 0, 0);
-            WaitUntil([&] { return !Open(); }, 3s);
+            Soon([&] { return !Open(); }, 3s);
         }
     }
 
@@ -290,15 +213,12 @@ class FolderChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousFolder_ = ProcessCurrentFolder();
-        wchar_t temp[MAX_PATH + 1] = {};
-        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
-        root_ = std::wstring(temp) + L"pixgrab-chooser-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(::GetTickCount64());
-        for (const wchar_t* sub : {L"", L"\\alpha", L"\\alpha\\inner", L"\\Beta", L"\\ярлык", L"\\.oculta"}) {
-            ASSERT_TRUE(::CreateDirectoryW((root_ + sub).c_str(), nullptr)) << NarrowUtf8(root_ + sub);
+        const std::wstring& root = root_.path();
+        for (const wchar_t* sub : {L"\\alpha", L"\\alpha\\inner", L"\\Beta", L"\\ярлык", L"\\.oculta"}) {
+            ASSERT_TRUE(::CreateDirectoryW((root + sub).c_str(), nullptr)) << NarrowUtf8(root + sub);
         }
-        ::SetFileAttributesW((root_ + L"\\.oculta").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        ASSERT_TRUE(::SetCurrentDirectoryW(root_.c_str()));
+        ::SetFileAttributesW((root + L"\\.oculta").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        ASSERT_TRUE(::SetCurrentDirectoryW(root.c_str()));
         tree_ = ProcessCurrentFolder();
 
         WNDCLASSEXW windowClass{};
@@ -317,8 +237,7 @@ protected:
     void TearDown() override {
         if (!definedDrive_.empty()) ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, definedDrive_.c_str(), nullptr);
         if (owner_) ::DestroyWindow(owner_);
-        ::SetCurrentDirectoryW(previousFolder_.c_str());
-        if (!root_.empty()) RemoveTree(root_);
+        ::SetCurrentDirectoryW(previousFolder_.c_str());  // root_ cannot be removed while it is the current one
     }
 
     // Opens the chooser on this thread while `script` works it from another; returns once the
@@ -361,7 +280,7 @@ protected:
     int TreeIndex() const { return static_cast<int>(TreeEntries().size()) - 4; }
 
     std::wstring previousFolder_;
-    std::wstring root_;
+    testing::TempFolder root_{L"pixgrab-chooser"};  // the test tree
     std::wstring tree_;  // root_ as the system reports it once it is the current directory
     HWND owner_ = nullptr;
     RecordingHost host_;
@@ -374,10 +293,10 @@ TEST_F(FolderChooserTest, OpensModalOverTheOwnerWithItsIconAndTheLanguageFileTex
     const std::wstring accept = LookUpText(L"botones", L"boton01");
     const std::wstring cancel = LookUpText(L"botones", L"boton02");
     Run([&](Driver& d) {
-        EXPECT_EQ(TextOf(d.dialog()), title);
-        EXPECT_EQ(TextOf(d.Control(ids::promptLabel)), label);
-        EXPECT_EQ(TextOf(d.Control(ids::acceptButton)), accept);
-        EXPECT_EQ(TextOf(d.Control(ids::cancelButton)), cancel);
+        EXPECT_EQ(WindowText(d.dialog()), title);
+        EXPECT_EQ(WindowText(d.Control(ids::promptLabel)), label);
+        EXPECT_EQ(WindowText(d.Control(ids::acceptButton)), accept);
+        EXPECT_EQ(WindowText(d.Control(ids::cancelButton)), cancel);
 
         EXPECT_EQ(::GetWindow(d.dialog(), GW_OWNER), d.owner());
         EXPECT_FALSE(::IsWindowEnabled(d.owner()));
@@ -407,8 +326,8 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
         const UINT dpi = WindowDpi(d.dialog());
         RECT client{};
         ::GetClientRect(d.dialog(), &client);
-        EXPECT_EQ(client.right, Px(4890, dpi));
-        EXPECT_EQ(client.bottom, Px(3375, dpi));
+        EXPECT_EQ(client.right, PixelsForTwips(4890, dpi));
+        EXPECT_EQ(client.bottom, PixelsForTwips(3375, dpi));
 
         struct Placed {
             UINT id;
@@ -417,11 +336,11 @@ TEST_F(FolderChooserTest, ControlsArePlacedFromTwipsAtTheWindowsDpiInTabOrder) {
         for (const Placed& p : {Placed{ids::folderList, 1080, 720, 3735, 1890}, Placed{ids::promptLabel, 120, 120, 4575, 495},
                                 Placed{ids::acceptButton, 720, 2880, 1455, 375}, Placed{ids::cancelButton, 2520, 2880, 1455, 375},
                                 Placed{ids::driveList, 120, 1560, 855, 315}}) {
-            RECT rect = ClientRectIn(d.dialog(), d.Control(p.id));
-            EXPECT_EQ(rect.left, Px(p.left, dpi)) << p.id;
-            EXPECT_EQ(rect.top, Px(p.top, dpi)) << p.id;
-            EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi)) << p.id;
-            EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi)) << p.id;
+            RECT rect = ChildRectInParentClient(d.Control(p.id), d.dialog());
+            EXPECT_EQ(rect.left, PixelsForTwips(p.left, dpi)) << p.id;
+            EXPECT_EQ(rect.top, PixelsForTwips(p.top, dpi)) << p.id;
+            EXPECT_EQ(rect.right - rect.left, PixelsForTwips(p.width, dpi)) << p.id;
+            EXPECT_EQ(rect.bottom - rect.top, PixelsForTwips(p.height, dpi)) << p.id;
         }
 
         auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::promptLabel), WM_GETFONT, 0, 0));
@@ -470,11 +389,11 @@ TEST_F(FolderChooserTest, MovingToAnotherDpiPlacesTheControlsAgainWithFontsAndRo
         for (const auto& [id, left, top, width, height] :
              {std::tuple{ids::folderList, 1080, 720, 3735, 1890}, std::tuple{ids::cancelButton, 2520, 2880, 1455, 375},
               std::tuple{ids::driveList, 120, 1560, 855, 315}}) {
-            RECT rect = ClientRectIn(d.dialog(), d.Control(id));
-            EXPECT_EQ(rect.left, Px(left, kDpi)) << id;
-            EXPECT_EQ(rect.top, Px(top, kDpi)) << id;
-            EXPECT_EQ(rect.right - rect.left, Px(width, kDpi)) << id;
-            EXPECT_EQ(rect.bottom - rect.top, Px(height, kDpi)) << id;
+            RECT rect = ChildRectInParentClient(d.Control(id), d.dialog());
+            EXPECT_EQ(rect.left, PixelsForTwips(left, kDpi)) << id;
+            EXPECT_EQ(rect.top, PixelsForTwips(top, kDpi)) << id;
+            EXPECT_EQ(rect.right - rect.left, PixelsForTwips(width, kDpi)) << id;
+            EXPECT_EQ(rect.bottom - rect.top, PixelsForTwips(height, kDpi)) << id;
         }
         auto font = reinterpret_cast<HFONT>(::SendMessageW(d.Control(ids::promptLabel), WM_GETFONT, 0, 0));
         LOGFONTW logFont{};
@@ -647,7 +566,7 @@ TEST_F(FolderChooserTest, EachLevelIsIndentedFurtherWithAFolderBeforeItsName) {
             d.Highlight(row);
             RECT item{};
             ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            Rendering shown = Render(list);
+            Pixels shown = ClientAreaAsPainted(list);
             const int y = (item.top + item.bottom) / 2;
             glyph = false;
             if (y < 0 || y >= shown.height) return -1;
@@ -693,7 +612,7 @@ TEST_F(FolderChooserTest, AHostThatRefusesTheFolderShowsItsMessageAndTheChooserS
         HWND box = d.WaitForMessageBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(d.BoxText(box), kRefusal);
-        EXPECT_EQ(TextOf(box), TextOf(d.dialog()));
+        EXPECT_EQ(WindowText(box), WindowText(d.dialog()));
         EXPECT_TRUE(d.CloseBox(box));
         EXPECT_TRUE(d.Flush());
         EXPECT_TRUE(d.Open());
@@ -726,7 +645,7 @@ TEST_F(FolderChooserTest, TheOwnersTimerKeepsTickingAndAQuitMessageEndsTheChoose
     bool ticked = false;
     Run([&](Driver& d) {
         int before = ownerTicks;
-        ticked = WaitUntil([&] { return ownerTicks >= before + 2; });
+        ticked = Soon([&] { return ownerTicks >= before + 2; });
         ::PostThreadMessageW(d.uiThread(), WM_QUIT, 7, 0);
         EXPECT_TRUE(d.WaitClosed());
     });

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wincodec.h>
-#include <wrl/client.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+#include "support/wic_encoder.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
@@ -18,7 +19,6 @@ namespace pixgrab {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Microsoft::WRL::ComPtr;
 
 // The test image: every pixel different, so a flip, a shift or a swapped channel shows.
 uint32_t Colour(int x, int y) {
@@ -80,41 +80,12 @@ Bytes MakeBmp(int width, int height, int bitCount, bool topDown) {
 }
 
 // The lossy and the sniffed formats come from the system's own encoders.
-Bytes EncodeWithWic(const GUID& container, int width, int height) {
-    ComPtr<IWICImagingFactory> factory;
-    EXPECT_HRESULT_SUCCEEDED(
-        ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
-    ComPtr<IStream> stream;
-    EXPECT_HRESULT_SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream));
-    ComPtr<IWICBitmapEncoder> encoder;
-    EXPECT_HRESULT_SUCCEEDED(factory->CreateEncoder(container, nullptr, &encoder));
-    EXPECT_HRESULT_SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache));
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ComPtr<IPropertyBag2> options;
-    EXPECT_HRESULT_SUCCEEDED(encoder->CreateNewFrame(&frame, &options));
-    EXPECT_HRESULT_SUCCEEDED(frame->Initialize(options.Get()));
-    EXPECT_HRESULT_SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    EXPECT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
-    EXPECT_TRUE(IsEqualGUID(format, GUID_WICPixelFormat24bppBGR));
-    const UINT stride = static_cast<UINT>(width) * 3;
-    Bytes pixels;
+Bytes EncodedQuadrants(const GUID& container, int width, int height) {
+    Picture picture = Picture::Create(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = Quadrant(x, y, width, height);
-            pixels.insert(pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
-        }
-    EXPECT_HRESULT_SUCCEEDED(
-        frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()), pixels.data()));
-    EXPECT_HRESULT_SUCCEEDED(frame->Commit());
-    EXPECT_HRESULT_SUCCEEDED(encoder->Commit());
-
-    HGLOBAL memory = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(::GetHGlobalFromStream(stream.Get(), &memory));
-    STATSTG stat{};
-    EXPECT_HRESULT_SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
-    GlobalLockScope<uint8_t> data(memory);
-    return Bytes(data.get(), data.get() + stat.cbSize.QuadPart);
+        for (int x = 0; x < width; ++x) picture.row(y)[x] = Quadrant(x, y, width, height);
+    const std::string file = testing::EncodeWithWic(container, picture);
+    return Bytes(file.begin(), file.end());
 }
 
 class ImageLoaderTest : public ::testing::Test {
@@ -122,34 +93,18 @@ protected:
     void SetUp() override {
         const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         comInitialized_ = SUCCEEDED(hr);
-        wchar_t temp[MAX_PATH + 1];
-        ::GetTempPathW(MAX_PATH + 1, temp);
-        folder_ = std::wstring(temp) + L"pixgrab-loader-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(folder_.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const std::wstring& file : written_) ::DeleteFileW(file.c_str());
-        ::RemoveDirectoryW(folder_.c_str());
         if (comInitialized_) ::CoUninitialize();
     }
 
     std::wstring Write(const std::wstring& name, const Bytes& bytes) {
-        const std::wstring path = folder_ + L"\\" + name;
-        UniqueFile file(
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_TRUE(file);
-        DWORD done = 0;
-        if (!bytes.empty()) {
-            EXPECT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
-        }
-        written_.push_back(path);
-        return path;
+        return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    std::wstring folder_;
+    testing::TempFolder folder_{L"pixgrab-loader"};
 
 private:
-    std::vector<std::wstring> written_;
     bool comInitialized_ = false;
 };
 
@@ -164,7 +119,7 @@ TEST_F(ImageLoaderTest, LoadsBmpPixelsExactly) {
     for (const Case& c : {Case{L"bottom-up.bmp", 5, 3, 24, false}, Case{L"top-down.bmp", 7, 4, 24, true},
                           Case{L"thirty-two.bmp", 5, 3, 32, false}, Case{L"palette.bmp", 7, 5, 8, false},
                           Case{L"palette-top-down.bmp", 5, 3, 8, true}, Case{L"large.bmp", 301, 200, 24, false}}) {
-        SCOPED_TRACE(testing::Message() << c.name);
+        SCOPED_TRACE(::testing::Message() << c.name);
         const Picture picture = LoadPictureFile(Write(c.name, MakeBmp(c.width, c.height, c.bitCount, c.topDown)));
         ASSERT_EQ(picture.width(), c.width);
         ASSERT_EQ(picture.height(), c.height);
@@ -195,7 +150,7 @@ void ExpectQuadrants(const Picture& picture) {
 TEST_F(ImageLoaderTest, LoadsJpegCloseToWhatWasEncoded) {
     // Named in two scripts: the path reaches the decoder as UTF-16 all the way.
     const std::wstring name = L"\u0441\u043d\u0438\u043c\u043e\u043a \u753b\u50cf.jpg";
-    const Picture picture = LoadPictureFile(Write(name, EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48)));
+    const Picture picture = LoadPictureFile(Write(name, EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48)));
     ASSERT_EQ(picture.width(), 64);
     ASSERT_EQ(picture.height(), 48);
     ExpectQuadrants(picture);
@@ -203,7 +158,8 @@ TEST_F(ImageLoaderTest, LoadsJpegCloseToWhatWasEncoded) {
 
 TEST_F(ImageLoaderTest, ReadsTheContentNotTheExtension) {
     // A PNG saved under a .jpg name is still a good picture: the decoder goes by the file's content.
-    const Picture picture = LoadPictureFile(Write(L"really-a-png.jpg", EncodeWithWic(GUID_ContainerFormatPng, 30, 20)));
+    const Picture picture =
+        LoadPictureFile(Write(L"really-a-png.jpg", EncodedQuadrants(GUID_ContainerFormatPng, 30, 20)));
     ASSERT_EQ(picture.width(), 30);
     ASSERT_EQ(picture.height(), 20);
     ExpectQuadrants(picture);
@@ -220,7 +176,7 @@ Bytes BmpHeaderOnly(int32_t width, int32_t height) {
 }
 
 TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
-    const Bytes goodJpeg = EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48);
+    const Bytes goodJpeg = EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48);
     const Bytes goodBmp = MakeBmp(5, 3, 24, false);
     Bytes garbage(4096);
     uint32_t seed = 12345;
@@ -233,8 +189,8 @@ TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
         const wchar_t* reason;
     };
     const Case cases[] = {
-        {L"missing", [&] { return folder_ + L"\\no-such-file.jpg"; }, L"not found"},
-        {L"missing folder", [&] { return folder_ + L"\\no-such-folder\\a.bmp"; }, L"not found"},
+        {L"missing", [&] { return folder_ / L"no-such-file.jpg"; }, L"not found"},
+        {L"missing folder", [&] { return folder_ / L"no-such-folder\\a.bmp"; }, L"not found"},
         {L"zero bytes", [&] { return Write(L"empty.jpg", {}); }, L"empty"},
         {L"truncated BMP header", [&] { return Write(L"cut.bmp", Bytes(goodBmp.begin(), goodBmp.begin() + 20)); },
          L"not an image or is damaged"},
@@ -247,22 +203,22 @@ TEST_F(ImageLoaderTest, BadFilesGiveAShortReasonAndNoPicture) {
         {L"BMP claiming 100000 x 100000", [&] { return Write(L"huge.bmp", BmpHeaderOnly(100000, 100000)); },
          L"too large"},
         {L"BMP claiming 40000 x 1", [&] { return Write(L"wide.bmp", BmpHeaderOnly(40000, 1)); }, L"too large"},
-        {L"a folder", [&] { return folder_; }, L"cannot be opened"},
+        {L"a folder", [&] { return folder_.path(); }, L"cannot be opened"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name);
+        SCOPED_TRACE(::testing::Message() << c.name);
         const std::wstring path = c.make();
         try {
             Picture picture = LoadPictureFile(path);
             ADD_FAILURE() << "loaded a " << picture.width() << " x " << picture.height() << " picture";
         } catch (const Error& e) {
-            EXPECT_THAT(e.message(), testing::HasSubstr(c.reason));
+            EXPECT_THAT(e.message(), ::testing::HasSubstr(c.reason));
         }
     }
 }
 
 TEST_F(ImageLoaderTest, JpegCutInTheMiddleLoadsWhateverTheDecoderGivesOrFailsCleanly) {
-    const Bytes whole = EncodeWithWic(GUID_ContainerFormatJpeg, 64, 48);
+    const Bytes whole = EncodedQuadrants(GUID_ContainerFormatJpeg, 64, 48);
     const std::wstring path = Write(L"half.jpg", Bytes(whole.begin(), whole.begin() + whole.size() / 2));
     try {
         const Picture picture = LoadPictureFile(path);
@@ -270,7 +226,7 @@ TEST_F(ImageLoaderTest, JpegCutInTheMiddleLoadsWhateverTheDecoderGivesOrFailsCle
         EXPECT_EQ(picture.width(), 64);
         EXPECT_EQ(picture.height(), 48);
     } catch (const Error& e) {
-        EXPECT_THAT(e.message(), testing::HasSubstr(L"not an image or is damaged"));
+        EXPECT_THAT(e.message(), ::testing::HasSubstr(L"not an image or is damaged"));
     }
 }
 

@@ -9,26 +9,29 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/handles.h"
 #include "jpeg/dijpg.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {
 
-using testing::FileExists;
+using testing::PathExists;
 using testing::ReadFileBytes;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::WriteFileBytes;
 
 DIWriteJpgFn Encoder() {
-    static UniqueLibrary library(::LoadLibraryW((testing::TestProgramFolder() + L"\\DIjpg.dll").c_str()));
+    static UniqueLibrary library(::LoadLibraryW((testing::BinFolder() + L"\\DIjpg.dll").c_str()));
     if (!library) return nullptr;
     return reinterpret_cast<DIWriteJpgFn>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "DIWriteJpg")));
 }
 
 template <typename T>
-void Put(std::vector<uint8_t>& bytes, size_t offset, T value) {
+void Put(std::string& bytes, size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
@@ -49,11 +52,11 @@ void PrintTo(const Layout& l, std::ostream* out) {
 
 // A BMP file as other programs write them, built here byte by byte.
 template <typename PixelFn>
-std::vector<uint8_t> MakeBmp(const Layout& layout, PixelFn pixel) {
+std::string MakeBmp(const Layout& layout, PixelFn pixel) {
     const size_t bytesPerPixel = layout.bitCount / 8;
     const size_t stride = (layout.width * bytesPerPixel + 3) & ~size_t{3};
     const size_t offset = 14 + layout.infoSize + layout.gap;
-    std::vector<uint8_t> bytes(offset + stride * layout.height, 0);
+    std::string bytes(offset + stride * layout.height, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put<uint32_t>(bytes, 2, static_cast<uint32_t>(bytes.size()));
@@ -68,7 +71,7 @@ std::vector<uint8_t> MakeBmp(const Layout& layout, PixelFn pixel) {
     Put<int32_t>(bytes, 42, layout.pixelsPerMeter);
     for (int y = 0; y < layout.height; ++y) {
         const int stored = layout.topDown ? y : layout.height - 1 - y;
-        uint8_t* out = bytes.data() + offset + stride * stored;
+        char* out = bytes.data() + offset + stride * stored;
         for (int x = 0; x < layout.width; ++x, out += bytesPerPixel) {
             const uint32_t value = pixel(x, y);
             std::memcpy(out, &value, bytesPerPixel);  // B, G, R (and the unused byte)
@@ -91,13 +94,13 @@ class DIjpgTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(encode, nullptr) << "DIjpg.dll or its DIWriteJpg is missing beside the tests"; }
 
-    int32_t Encode(const std::vector<uint8_t>& bmp, int quality = 75, int progressive = 0) {
+    int32_t Encode(const std::string& bmp, int quality = 75, int progressive = 0) {
         WriteFileBytes(source, bmp);
         return encode(source.c_str(), destination.c_str(), quality, progressive);
     }
 
     DIWriteJpgFn encode = Encoder();
-    ScratchFolder folder;
+    TempFolder folder;
     std::wstring source = folder / L"source.bmp";
     std::wstring destination = folder / L"out.jpg";
 };
@@ -150,20 +153,20 @@ TEST_F(DIjpgTest, KeepsTheBitmapsResolution) {
 // Files that are not a 24/32-bit uncompressed BMP, or whose headers promise more than the file holds.
 struct BadSource {
     const char* name;
-    std::vector<uint8_t> bytes;
+    std::string bytes;
 };
 
 std::vector<BadSource> BadSources() {
-    const std::vector<uint8_t> good = MakeBmp(Layout{10, 10}, [](int x, int y) { return Smooth(x, y, 10, 10); });
+    const std::string good = MakeBmp(Layout{10, 10}, [](int x, int y) { return Smooth(x, y, 10, 10); });
     std::vector<BadSource> cases;
     const auto changed = [&](const char* name, auto edit) {
-        std::vector<uint8_t> bytes = good;
+        std::string bytes = good;
         edit(bytes);
         cases.push_back({name, bytes});
     };
     cases.push_back({"zero_bytes", {}});
-    cases.push_back({"not_a_bmp", std::vector<uint8_t>(200, 'x')});
-    cases.push_back({"truncated_header", std::vector<uint8_t>(good.begin(), good.begin() + 30)});
+    cases.push_back({"not_a_bmp", std::string(200, 'x')});
+    cases.push_back({"truncated_header", std::string(good.begin(), good.begin() + 30)});
     changed("claims_100000x100000", [](auto& b) {
         Put<int32_t>(b, 18, 100000);
         Put<int32_t>(b, 22, 100000);
@@ -185,7 +188,7 @@ std::vector<BadSource> BadSources() {
     changed("bitfields", [](auto& b) { Put<uint32_t>(b, 30, 3); });
     changed("two_planes", [](auto& b) { Put<uint16_t>(b, 26, 2); });
     // A valid 8-bit palette bitmap: a real BMP, but not one this library encodes.
-    std::vector<uint8_t> palette(14 + 40 + 256 * 4 + 12 * 10, 0);
+    std::string palette(14 + 40 + 256 * 4 + 12 * 10, '\0');
     palette[0] = 'B';
     palette[1] = 'M';
     Put<uint32_t>(palette, 2, static_cast<uint32_t>(palette.size()));
@@ -206,22 +209,22 @@ class DIjpgBadSource : public DIjpgTest, public ::testing::WithParamInterface<Ba
 
 TEST_P(DIjpgBadSource, IsRefusedWithoutWritingAnything) {
     EXPECT_EQ(Encode(GetParam().bytes), kDIJpgUnsupportedSource);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DIjpgBadSource, ::testing::ValuesIn(BadSources()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DIjpgTest, BadSourceLeavesAnExistingDestinationAlone) {
-    const std::vector<uint8_t> earlier(500, 0x33);
+    const std::string earlier(500, '\x33');
     WriteFileBytes(destination, earlier);
-    EXPECT_EQ(Encode(std::vector<uint8_t>(100, 'x')), kDIJpgUnsupportedSource);
+    EXPECT_EQ(Encode(std::string(100, 'x')), kDIJpgUnsupportedSource);
     EXPECT_EQ(ReadFileBytes(destination), earlier);
 }
 
 TEST_F(DIjpgTest, MissingSourceCannotBeRead) {
     EXPECT_EQ(encode((folder / L"absent.bmp").c_str(), destination.c_str(), 75, 0), kDIJpgCannotReadSource);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
 }
 
 TEST_F(DIjpgTest, MissingPathsAreRefused) {
@@ -229,32 +232,32 @@ TEST_F(DIjpgTest, MissingPathsAreRefused) {
     EXPECT_EQ(encode(nullptr, destination.c_str(), 75, 0), kDIJpgInvalidArgument);
     EXPECT_EQ(encode(source.c_str(), nullptr, 75, 0), kDIJpgInvalidArgument);
     EXPECT_EQ(encode(source.c_str(), L"", 75, 0), kDIJpgInvalidArgument);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
 }
 
 TEST_F(DIjpgTest, DestinationInMissingFolderCannotBeCreated) {
     destination = folder / L"missing\\out.jpg";
     EXPECT_EQ(Encode(MakeBmp(Layout{4, 4}, [](int, int) { return 0u; })), kDIJpgCannotCreateDestination);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
 }
 
 // libjpeg itself refuses images wider than 65500 pixels, after the destination was created: its
 // error must come back as a code, and the empty file must go.
 TEST_F(DIjpgTest, ImageTheEncoderRefusesLeavesNoFile) {
     EXPECT_EQ(Encode(MakeBmp(Layout{70000, 1}, [](int, int) { return 0x123456u; })), kDIJpgEncodeFailed);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
     // The library is still usable afterwards.
     EXPECT_EQ(Encode(MakeBmp(Layout{4, 4}, [](int, int) { return 0u; })), kDIJpgOk);
 }
 
 TEST_F(DIjpgTest, QualityOutsideOneToHundredIsClamped) {
-    const std::vector<uint8_t> bmp = MakeBmp(Layout{96, 64}, [](int x, int y) { return testing::NoisePixel(x, y); });
+    const std::string bmp = MakeBmp(Layout{96, 64}, [](int x, int y) { return testing::NoisePixel(x, y); });
     const auto encoded = [&](int quality) {
         EXPECT_EQ(Encode(bmp, quality), kDIJpgOk) << "quality " << quality;
         return ReadFileBytes(destination);
     };
-    const std::vector<uint8_t> lowest = encoded(1);
-    const std::vector<uint8_t> highest = encoded(100);
+    const std::string lowest = encoded(1);
+    const std::string highest = encoded(100);
     EXPECT_NE(lowest, highest);
     EXPECT_EQ(encoded(0), lowest);
     EXPECT_EQ(encoded(-7), lowest);
@@ -262,7 +265,7 @@ TEST_F(DIjpgTest, QualityOutsideOneToHundredIsClamped) {
 }
 
 TEST_F(DIjpgTest, AnyNonZeroProgressiveValueWritesAProgressiveFrame) {
-    const std::vector<uint8_t> bmp = MakeBmp(Layout{40, 30}, [](int x, int y) { return Smooth(x, y, 40, 30); });
+    const std::string bmp = MakeBmp(Layout{40, 30}, [](int x, int y) { return Smooth(x, y, 40, 30); });
     for (int progressive : {0, 1, 2, -1}) {
         ASSERT_EQ(Encode(bmp, 75, progressive), kDIJpgOk);
         const std::vector<uint8_t> markers = testing::JpegHeaderMarkers(ReadFileBytes(destination));

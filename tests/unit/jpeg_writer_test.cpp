@@ -7,46 +7,36 @@
 #include <gtest/gtest.h>
 
 #include "imaging/bmp_writer.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "unit/private_temporary_folder.h"
 #include "win32/errors.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
 
 namespace pixgrab {
 namespace {
 
-using testing::FileExists;
 using testing::FilesIn;
+using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::ReadJpegFile;
-using testing::ScratchFolder;
+using testing::TempFolder;
 
-std::wstring LibraryPath() { return testing::TestProgramFolder() + L"\\DIjpg.dll"; }
+std::wstring LibraryPath() { return testing::BinFolder() + L"\\DIjpg.dll"; }
 
 // Each test gets its own temporary folder (GetTempPathW reads TMP), so the writer's scratch
 // files can be counted exactly. MissingTemporaryFolderThrowsBeforeEncoding shows the writer
 // really uses that folder, so an empty folder afterwards means the scratch file was removed.
 class JpegWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t previous[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableW(L"TMP", previous, MAX_PATH);
-        hadTmp_ = length > 0 && length < MAX_PATH;
-        if (hadTmp_) previousTmp_.assign(previous, length);
-        ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
-        ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", temp.c_str()));
-    }
-    void TearDown() override { ::SetEnvironmentVariableW(L"TMP", hadTmp_ ? previousTmp_.c_str() : nullptr); }
+    std::vector<std::wstring> ScratchFiles() const { return FilesIn(temp.path(), L"*"); }
 
-    std::vector<std::wstring> ScratchFiles() const { return FilesIn(temp, L"*"); }
-
-    ScratchFolder folder;
-    std::wstring temp = folder / L"temp";
+    TempFolder folder;
+    testing::PrivateTemporaryFolder temp{folder / L"temp"};
     std::wstring destination = folder / L"capture.jpg";
     JpegWriter writer{LibraryPath()};
-
-private:
-    bool hadTmp_ = false;
-    std::wstring previousTmp_;
 };
 
 TEST_F(JpegWriterTest, WritesAJpegOfThePictureAndRemovesItsScratchFile) {
@@ -98,7 +88,7 @@ TEST_F(JpegWriterTest, ProgressiveCheckBoxChoosesTheFrameType) {
 }
 
 TEST_F(JpegWriterTest, ReplacesAnExistingFile) {
-    testing::WriteFileBytes(destination, std::vector<uint8_t>(2'000'000, 0xAA));
+    testing::WriteFileBytes(destination, std::string(2'000'000, '\xAA'));
     writer.Write(testing::ScreenPicture(64, 64), destination, 75, 0);
     EXPECT_LT(ReadFileBytes(destination).size(), 100'000u);
     EXPECT_EQ(ReadJpegFile(destination).image.width, 64);
@@ -112,17 +102,17 @@ TEST_F(JpegWriterTest, EncoderFailureThrowsAndRemovesTheScratchFile) {
     } catch (const Error& error) {
         EXPECT_NE(error.message().find(unreachable), std::wstring::npos) << NarrowUtf8(error.message());
     }
-    EXPECT_FALSE(FileExists(unreachable));
+    EXPECT_FALSE(PathExists(unreachable));
     EXPECT_TRUE(ScratchFiles().empty());
     // The writer stays usable.
     writer.Write(testing::ScreenPicture(64, 64), destination, 75, 0);
-    EXPECT_TRUE(FileExists(destination));
+    EXPECT_TRUE(PathExists(destination));
 }
 
 TEST_F(JpegWriterTest, MissingTemporaryFolderThrowsBeforeEncoding) {
     ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", (folder / L"no-such-folder").c_str()));
     EXPECT_THROW(writer.Write(testing::ScreenPicture(32, 32), destination, 75, 0), Error);
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
 }
 
 TEST_F(JpegWriterTest, MissingLibraryThrowsNamingItAndLeavesNothing) {
@@ -133,7 +123,7 @@ TEST_F(JpegWriterTest, MissingLibraryThrowsNamingItAndLeavesNothing) {
     } catch (const Error& error) {
         EXPECT_NE(error.message().find(L"DIjpg.dll"), std::wstring::npos) << NarrowUtf8(error.message());
     }
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
     EXPECT_TRUE(ScratchFiles().empty());
 }
 
@@ -147,7 +137,7 @@ TEST_F(JpegWriterTest, LibraryWithoutTheEntryPointThrows) {
     } catch (const Error& error) {
         EXPECT_NE(error.message().find(L"DIWriteJpg"), std::wstring::npos) << NarrowUtf8(error.message());
     }
-    EXPECT_FALSE(FileExists(destination));
+    EXPECT_FALSE(PathExists(destination));
     EXPECT_TRUE(ScratchFiles().empty());
 }
 

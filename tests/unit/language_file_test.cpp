@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
 #include "win32/program_folder.h"
 #include "win32/text.h"
 #include "win32/product.h"
@@ -20,35 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private folder under the user's temporary folder (optionally with a named subfolder), removed
-// with everything in it.
-class TempFolder {
-public:
-    explicit TempFolder(const std::wstring& leaf = L"") {
-        root_ = fs::temp_directory_path() /
-                (L"pixgrab-lang-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter_++));
-        path_ = leaf.empty() ? root_ : root_ / leaf;
-        fs::create_directories(path_);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-    std::wstring Write(const std::wstring& name, const std::string& bytes) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        return file.wstring();
-    }
-
-private:
-    static inline int counter_ = 0;
-    fs::path root_;
-    fs::path path_;
-};
+using testing::TempFolder;
 
 struct LookupCase {
     const char* name;
@@ -75,20 +47,19 @@ const std::string kFile = std::string(
                           "largo254=" + Repeat('a', 253) + "Z\r\n" +  //
                           "largo300=" + Repeat('b', 253) + "Y" + Repeat('c', 46) + "\r\n";
 
-class LookUpTextInTest : public testing::TestWithParam<LookupCase> {};
+class LookUpTextInTest : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(LookUpTextInTest, ReturnsWhatTheReaderHoldsOrNothing) {
     const LookupCase& c = GetParam();
     if (c.needsWindows1252 && ::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP();
-    TempFolder folder;
-    const std::wstring path =
-        c.fileBytes.empty() ? (folder.path() / L"idioma.lng").wstring() : folder.Write(L"idioma.lng", c.fileBytes);
+    TempFolder folder(L"pixgrab-lang");
+    const std::wstring path = c.fileBytes.empty() ? folder / L"idioma.lng" : folder.Write(L"idioma.lng", c.fileBytes);
 
     EXPECT_EQ(LookUpTextIn(path, c.section, c.key), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LookUpTextInTest,
-                         testing::Values(LookupCase{"MissingFile", "", L"marcos", L"marco01", std::nullopt},
+                         ::testing::Values(LookupCase{"MissingFile", "", L"marcos", L"marco01", std::nullopt},
                                          LookupCase{"MissingSection", kFile, L"botones", L"boton01", std::nullopt},
                                          LookupCase{"MissingKey", kFile, L"marcos", L"marco02", std::nullopt},
                                          LookupCase{"KeyInAnotherSection", kFile, L"marcos", L"menu01", std::nullopt},
@@ -106,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookUpTextInTest,
                                                     std::wstring(253, L'a') + L"Z"},
                                          LookupCase{"LongerValueCutAt254", kFile, L"titulos", L"largo300",
                                                     std::wstring(253, L'b') + L"Y"}),
-                         [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(LookUpTextIn, FindsTheFileInAFolderWithANonLatinName) {
-    TempFolder folder(L"язык_言語");
+    TempFolder folder(L"pixgrab-lang-язык_言語");
     const std::wstring path = folder.Write(L"idioma.lng", "[menus]\r\nmenu01=&Archivo\r\n");
     ASSERT_TRUE(fs::exists(path));
 
@@ -117,7 +88,7 @@ TEST(LookUpTextIn, FindsTheFileInAFolderWithANonLatinName) {
 }
 
 TEST(LookUpTextIn, ReadsTheFileAnewOnEveryCall) {
-    TempFolder folder;
+    TempFolder folder(L"pixgrab-lang");
     const std::wstring path = folder.Write(L"idioma.lng", "[titulos]\r\ntitulo05=Acerca de\r\n");
     ASSERT_EQ(LookUpTextIn(path, L"titulos", L"titulo05"), L"Acerca de");
 
@@ -199,7 +170,7 @@ TEST(LookUpTextDeathTest, AMissingKeyShowsTheLanguageFileErrorAndEndsTheProgram)
             AnswerLanguageFileErrorInBackground();
             LookUpText(L"titulos", L"no_existe");
         },
-        testing::ExitedWithCode(kLanguageFileErrorExitCode), "text as fixed, stop icon shown, 1 button\\(s\\)");
+        ::testing::ExitedWithCode(kLanguageFileErrorExitCode), "text as fixed, stop icon shown, 1 button\\(s\\)");
 }
 
 }  // namespace

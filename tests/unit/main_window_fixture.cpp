@@ -1,49 +1,10 @@
 #include "unit/main_window_fixture.h"
 
-#include <cstring>
-
 #include "app/main_layout.h"
-#include "win32/handles.h"
-#include "win32/text.h"
 #include "ui/menus.h"
+#include "win32/text.h"
 
 namespace pixgrab::window_testing {
-
-uint32_t Rgb(COLORREF colour) {
-    return (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[512] = {};
-    ::GetWindowTextW(window, text, 512);
-    return text;
-}
-
-Rendering Render(HWND window) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    Rendering result;
-    result.width = client.right;
-    result.height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = result.width;
-    info.bmiHeader.biHeight = -result.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
-    if (!bitmap || !dc) return result;
-    {
-        SelectionScope selection(dc.get(), bitmap.get());
-        ::PrintWindow(window, dc.get(), PW_CLIENTONLY);
-        ::GdiFlush();
-    }
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < result.width * result.height; ++i) result.pixels.push_back(pixels[i] & 0x00FFFFFF);
-    return result;
-}
 
 Picture TwoColourPicture(int width, int height) {
     Picture picture = Picture::Create(width, height);
@@ -72,19 +33,6 @@ std::vector<std::wstring> Entries(HMENU menu) {
     }
     return entries;
 }
-
-void PutTextOnClipboard(HWND owner, const wchar_t* text) {
-    ASSERT_TRUE(::OpenClipboard(owner));
-    ::EmptyClipboard();
-    size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(::GlobalLock(memory), text, bytes);
-    ::GlobalUnlock(memory);
-    ::SetClipboardData(CF_UNICODETEXT, memory);
-    ::CloseClipboard();
-}
-
-bool ClipboardHoldsText() { return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
 
 MSG KeyDown(HWND target, WPARAM key) {
     MSG message{};

@@ -9,26 +9,28 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "support/clipboard.h"
+#include "support/pixels.h"
+#include "support/window_probes.h"
 
 namespace pixgrab::window_testing {
+
+// The window is read with the probes every test shares.
+using testing::ChildRectInParentClient;
+using testing::ClientAreaAsPainted;
+using testing::ClipboardHoldsText;
+using testing::DpiOf;
+using testing::Pixels;
+using testing::PixelsForTwips;
+using testing::PutTextOnClipboard;
+using testing::Rgb;
+using testing::WindowText;
 
 inline constexpr uint32_t kRed = 0x00FF0000;
 inline constexpr uint32_t kBlue = 0x000000FF;
 
-inline int Px(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
-uint32_t Rgb(COLORREF colour);  // as 0x00RRGGBB
-std::wstring TextOf(HWND window);
 // The form's own name of a main window control, for the test's messages.
 std::string DesignName(UINT id);
-
-// A window's client area as it paints itself, read back pixel by pixel (0x00RRGGBB).
-struct Rendering {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-Rendering Render(HWND window);
 
 Picture TwoColourPicture(int width, int height);  // left half red, right half blue
 Picture FilledPicture(int width, int height, uint32_t colour);
@@ -44,9 +46,6 @@ struct PairState {
 PairState StateOf(HMENU menu, UINT start, UINT stop);
 inline constexpr PairState kShowsOn{true, false, false, true};
 inline constexpr PairState kShowsOff{false, true, true, false};
-
-void PutTextOnClipboard(HWND owner, const wchar_t* text);
-bool ClipboardHoldsText();
 
 MSG KeyDown(HWND target, WPARAM key);
 // Runs the messages already waiting (paint, posted notifications).

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/main_ids.h"
-#include "imaging/bmp_writer.h"
-#include "ui/preview_box.h"
-#include "win32/text.h"
 #include "dialogs/folder_chooser.h"
-#include "unit/image_files.h"
+#include "imaging/bmp_writer.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "ui/preview_box.h"
 #include "unit/main_window_fixture.h"
+#include "win32/text.h"
 
 namespace pixgrab::window_testing {
 namespace {
@@ -74,13 +75,13 @@ TEST_F(MainWindowTest, TabVisitsTheFocusableControlsInTabOrder) {
 }
 
 TEST_F(MainWindowTest, HeldPictureIsPaintedStretchedIntoVisor) {
-    Rendering empty = Render(control(ids::preview));
+    Pixels empty = ClientAreaAsPainted(control(ids::preview));
     ASSERT_GT(empty.width, 100);
     EXPECT_EQ(empty.at(empty.width / 2, empty.height / 2), Rgb(::GetSysColor(COLOR_WINDOW)));
 
     window_->ShowPicture(TwoColourPicture(8, 2));
     EXPECT_EQ(window_->HeldPicture().width(), 8);
-    Rendering shown = Render(control(ids::preview));
+    Pixels shown = ClientAreaAsPainted(control(ids::preview));
     for (int y : {1, shown.height / 2, shown.height - 2}) {
         EXPECT_EQ(shown.at(1, y), kRed) << y;
         EXPECT_EQ(shown.at(shown.width / 4, y), kRed) << y;
@@ -96,23 +97,23 @@ TEST_F(MainWindowTest, CaptureFailureNoticeShowsOverThePreviewAndClears) {
 
     window_->ShowCaptureFailure(failure);
     EXPECT_EQ(preview.notice(), failure);
-    Rendering withNotice = Render(control(ids::preview));
+    Pixels withNotice = ClientAreaAsPainted(control(ids::preview));
     EXPECT_NE(withNotice.at(withNotice.width / 2, withNotice.height - 3), kRed) << "the notice covers the bottom";
     EXPECT_EQ(withNotice.at(withNotice.width / 2, 3), kRed) << "the picture stays in view above it";
 
     window_->ClearCaptureFailure();
     EXPECT_EQ(preview.notice(), L"");
-    Rendering cleared = Render(control(ids::preview));
+    Pixels cleared = ClientAreaAsPainted(control(ids::preview));
     EXPECT_EQ(cleared.at(cleared.width / 2, cleared.height - 3), kRed);
 }
 
 TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotice) {
-    testing::ScratchFolder folder;
+    testing::TempFolder folder;
     WriteBmp(TwoColourPicture(6, 3), folder / L"a.bmp");
     testing::WriteFileBytes(folder / L"b.bmp", {'B', 'M', 0, 0});
     testing::WriteFileBytes(folder / L"c.png", {});
     window_->SetCaptureFolder(folder.path());
-    EXPECT_EQ(TextOf(control(ids::folderBox)), folder.path());
+    EXPECT_EQ(WindowText(control(ids::folderBox)), folder.path());
     HWND list = control(ids::imageList);
     ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "only *.jpg and *.bmp are listed";
 
@@ -123,7 +124,7 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     click(0);
     EXPECT_EQ(window_->HeldPicture().width(), 6);
     EXPECT_EQ(window_->HeldPicture().height(), 3);
-    Rendering shown = Render(control(ids::preview));
+    Pixels shown = ClientAreaAsPainted(control(ids::preview));
     EXPECT_EQ(shown.at(shown.width / 4, shown.height / 2), kRed);
     EXPECT_EQ(shown.at(shown.width * 3 / 4, shown.height / 2), kBlue);
 

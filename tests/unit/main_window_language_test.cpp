@@ -9,37 +9,28 @@
 #include <string>
 
 #include "app/main_ids.h"
-#include "win32/text.h"
 #include "i18n/language_file.h"
-#include "unit/image_files.h"
+#include "support/files.h"
 #include "unit/main_window_fixture.h"
+#include "win32/text.h"
 
 namespace pixgrab::window_testing {
 namespace {
-
-std::string ReadBytes(const std::wstring& path) {
-    const std::vector<uint8_t> bytes = testing::ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    testing::WriteFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
 
 // Replaces idioma.lng beside the test program and puts its bytes back at the end of the scope,
 // whether the test passed or not.
 class LanguageFileReplacement {
 public:
     explicit LanguageFileReplacement(const std::string& bytes)
-        : path_(LanguageFilePath()), original_(ReadBytes(path_)) {
+        : path_(LanguageFilePath()), original_(testing::ReadFileBytes(path_)) {
         if (original_.empty()) throw std::runtime_error("no language file beside the test program");
-        WriteBytes(path_, bytes);
+        testing::WriteFileBytes(path_, bytes);
     }
     LanguageFileReplacement(const LanguageFileReplacement&) = delete;
     LanguageFileReplacement& operator=(const LanguageFileReplacement&) = delete;
     ~LanguageFileReplacement() {
         try {
-            WriteBytes(path_, original_);
+            testing::WriteFileBytes(path_, original_);
         } catch (...) {
             ADD_FAILURE() << "the language file beside the test program could not be put back";
         }
@@ -75,7 +66,7 @@ protected:
         DropQuitMessage();
         replacement_.reset();
     }
-    std::string ShippedFile() const { return ReadBytes(LanguageFilePath()); }
+    std::string ShippedFile() const { return testing::ReadFileBytes(LanguageFilePath()); }
 
     std::unique_ptr<LanguageFileReplacement> replacement_;
     std::unique_ptr<MainWindow> window_;
@@ -130,7 +121,7 @@ TEST_F(MainWindowLanguageTest, EveryMenuPlaceShowsTheValueOfItsOwnKey) {
     for (const Place& place : places) EXPECT_EQ(place.shown, place.expected) << place.name;
     // The partner site's entry keeps its own caption in every language.
     EXPECT_EQ(CommandText(bar, ids::openPartnerSite), L"&vialnet.example");
-    EXPECT_EQ(TextOf(window_->hwnd()), L"Vexa Pixgrab - h");
+    EXPECT_EQ(WindowText(window_->hwnd()), L"Vexa Pixgrab - h");
 }
 
 }  // namespace

@@ -11,13 +11,11 @@
 #include "app/main_ids.h"
 #include "ui/scroll_bar.h"
 #include "win32/text.h"
-#include "unit/image_files.h"
+#include "support/files.h"
 #include "unit/main_window_fixture.h"
 
 namespace pixgrab::window_testing {
 namespace {
-
-UINT DpiOf(HWND window) { return ::GetDpiForWindow(window); }
 
 struct Placement {
     UINT id;
@@ -42,52 +40,46 @@ constexpr Placement kPlacements[] = {
     {ids::imageList, 5160, 360, 2895, 3600},
 };
 
+// Every control of kPlacements where its twips put it at `dpi`, in the window's client area.
+void ExpectControlsPlacedAt(const MainWindow& window, UINT dpi) {
+    for (const Placement& p : kPlacements) {
+        const RECT rect = ChildRectInParentClient(window.Control(p.id), window.hwnd());
+        SCOPED_TRACE(::testing::Message() << DesignName(p.id));
+        EXPECT_EQ(rect.left, PixelsForTwips(p.left, dpi));
+        EXPECT_EQ(rect.top, PixelsForTwips(p.top, dpi));
+        EXPECT_EQ(rect.right - rect.left, PixelsForTwips(p.width, dpi));
+        EXPECT_EQ(rect.bottom - rect.top, PixelsForTwips(p.height, dpi));
+    }
+}
+
 TEST_F(MainWindowTest, ClientAreaAndControlsSitAtTheirTwipsAtTheWindowsDpi) {
     const UINT dpi = DpiOf(main());
     ASSERT_GE(dpi, 96u);
     RECT client{};
     ::GetClientRect(main(), &client);
-    EXPECT_EQ(client.right, Px(8295, dpi));
-    EXPECT_EQ(client.bottom, Px(6240, dpi));
+    EXPECT_EQ(client.right, PixelsForTwips(8295, dpi));
+    EXPECT_EQ(client.bottom, PixelsForTwips(6240, dpi));
 
-    for (const Placement& p : kPlacements) {
-        RECT rect{};
-        ::GetWindowRect(control(p.id), &rect);
-        ::MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&rect), 2);
-        SCOPED_TRACE(::testing::Message() << DesignName(p.id));
-        EXPECT_EQ(rect.left, Px(p.left, dpi));
-        EXPECT_EQ(rect.top, Px(p.top, dpi));
-        EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi));
-        EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi));
-    }
+    ExpectControlsPlacedAt(*window_, dpi);
 }
 
 TEST_F(MainWindowTest, MovingToAnotherDpiPlacesEveryControlAgainWithFontsForIt) {
     const UINT dpi = 2 * DpiOf(main());
-    RECT suggested{10, 20, 10 + Px(8800, dpi), 20 + Px(7600, dpi)};
+    RECT suggested{10, 20, 10 + PixelsForTwips(8800, dpi), 20 + PixelsForTwips(7600, dpi)};
     ::SendMessageW(main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 
     RECT frame{};
     ::GetWindowRect(main(), &frame);
     EXPECT_EQ(frame.left, suggested.left);
     EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
-    for (const Placement& p : kPlacements) {
-        RECT rect{};
-        ::GetWindowRect(control(p.id), &rect);
-        ::MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&rect), 2);
-        SCOPED_TRACE(::testing::Message() << DesignName(p.id));
-        EXPECT_EQ(rect.left, Px(p.left, dpi));
-        EXPECT_EQ(rect.top, Px(p.top, dpi));
-        EXPECT_EQ(rect.right - rect.left, Px(p.width, dpi));
-        EXPECT_EQ(rect.bottom - rect.top, Px(p.height, dpi));
-    }
+    ExpectControlsPlacedAt(*window_, dpi);
     LOGFONTW bold{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control(ids::bmpOption), WM_GETFONT, 0, 0)), sizeof(bold), &bold);
     EXPECT_EQ(bold.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
 }
 
 TEST_F(MainWindowTest, RuleAlongTheTopIsInTheWindowTextColour) {
-    Rendering client = Render(main());
+    Pixels client = ClientAreaAsPainted(main());
     ASSERT_GT(client.width, 100);
     for (int x : {0, client.width / 2, client.width - 1}) {
         EXPECT_EQ(client.at(x, 0), Rgb(::GetSysColor(COLOR_WINDOWTEXT))) << x;
@@ -112,17 +104,17 @@ TEST_F(MainWindowTest, IsSizableWithMinimiseButNoMaximiseAndCentredOnTheScreen) 
 }
 
 TEST_F(MainWindowTest, ControlsCarryTheirDesignTexts) {
-    EXPECT_EQ(TextOf(main()), L"Vexa Pixgrab - Capturando Imágenes Fácilmente");
-    EXPECT_EQ(TextOf(control(ids::previewFrame)), L" Visor de Imágenes ");
-    EXPECT_EQ(TextOf(control(ids::listFrame)), L" Listado de Imágenes ");
-    EXPECT_EQ(TextOf(control(ids::formatFrame)), L" Formato ");
-    EXPECT_EQ(TextOf(control(ids::folderFrame)), L" Guardar en: ");
-    EXPECT_EQ(TextOf(control(ids::jpegFrame)), L" Compresión JPG ");
-    EXPECT_EQ(TextOf(control(ids::browseButton)), L"&Explorar");
-    EXPECT_EQ(TextOf(control(ids::progressiveLabel)), L"Progresivo:");
-    EXPECT_EQ(TextOf(control(ids::jpegOption)), L"JPG");
-    EXPECT_EQ(TextOf(control(ids::bmpOption)), L"BMP");
-    EXPECT_EQ(TextOf(control(ids::progressiveCheck)), L"") << "Label1 names the check box";
+    EXPECT_EQ(WindowText(main()), L"Vexa Pixgrab - Capturando Imágenes Fácilmente");
+    EXPECT_EQ(WindowText(control(ids::previewFrame)), L" Visor de Imágenes ");
+    EXPECT_EQ(WindowText(control(ids::listFrame)), L" Listado de Imágenes ");
+    EXPECT_EQ(WindowText(control(ids::formatFrame)), L" Formato ");
+    EXPECT_EQ(WindowText(control(ids::folderFrame)), L" Guardar en: ");
+    EXPECT_EQ(WindowText(control(ids::jpegFrame)), L" Compresión JPG ");
+    EXPECT_EQ(WindowText(control(ids::browseButton)), L"&Explorar");
+    EXPECT_EQ(WindowText(control(ids::progressiveLabel)), L"Progresivo:");
+    EXPECT_EQ(WindowText(control(ids::jpegOption)), L"JPG");
+    EXPECT_EQ(WindowText(control(ids::bmpOption)), L"BMP");
+    EXPECT_EQ(WindowText(control(ids::progressiveCheck)), L"") << "Label1 names the check box";
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindAndState) {
@@ -147,7 +139,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindAndState) {
     for (UINT id : {ids::previewFrame, ids::preview, ids::jpegFrame, ids::qualityBar, ids::folderBox, ids::imageList}) {
         EXPECT_TRUE(Enabled(id)) << DesignName(id);
     }
-    EXPECT_EQ(TextOf(control(ids::folderBox)), testing::TestProgramFolder() + L"\\imagenes\\");
+    EXPECT_EQ(WindowText(control(ids::folderBox)), testing::BinFolder() + L"\\imagenes\\");
 }
 
 TEST_F(MainWindowTest, OptionButtonsAndLabelUseTahomaTheRestTheMessageFont) {
@@ -227,12 +219,12 @@ TEST_F(MainWindowTest, StartAndStopSetTheTimerAndOnlyTheirOwnMenusPair) {
 
 TEST_F(MainWindowTest, StartEmptiesTheClipboardFirstAndStopLeavesItAlone) {
     for (UINT stop : {ids::stopCapture, ids::trayStop}) {
-        PutTextOnClipboard(main(), L"copied while capture was on");
+        PutTextOnClipboard(L"copied while capture was on", main());
         Command(stop);
         EXPECT_TRUE(ClipboardHoldsText()) << "stop " << stop;
     }
     for (UINT start : {ids::startCapture, ids::trayStart}) {
-        PutTextOnClipboard(main(), L"copied while capture was off");
+        PutTextOnClipboard(L"copied while capture was off", main());
         Command(start);
         EXPECT_FALSE(ClipboardHoldsText()) << "start " << start;
         EXPECT_TRUE(window_->IsCaptureOn());
@@ -241,7 +233,7 @@ TEST_F(MainWindowTest, StartEmptiesTheClipboardFirstAndStopLeavesItAlone) {
 }
 
 TEST(MainWindowStartUp, EmptiesTheClipboardAndCapturesFromTheStart) {
-    PutTextOnClipboard(nullptr, L"copied before the program started");
+    PutTextOnClipboard(L"copied before the program started");
     ASSERT_TRUE(ClipboardHoldsText());
     auto window = MainWindow::Create(::GetModuleHandleW(nullptr));
     const bool onAtStart = window->IsCaptureOn();

@@ -9,23 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "support/unix_bridge.h"
 #include "win32/handles.h"
 
 namespace pixgrab::testing {
 namespace {
-
-// Under Wine the file system calls are made by the wine server, so "/proc/self" would be the
-// server: the process is found by name and start time among all of /proc instead.
-std::string ReadUnixFile(const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    if (!file) return text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
-    return text;
-}
 
 std::wstring ModuleNameOf(HANDLE process) {
     wchar_t path[MAX_PATH];
@@ -46,7 +34,7 @@ double WindowsStartTime(HANDLE process) {
 }
 
 double LinuxStartTime(const std::wstring& pid, double bootTime) {
-    const std::string stat = ReadUnixFile(L"Z:\\proc\\" + pid + L"\\stat");
+    const std::string stat = ReadLinuxFile(L"Z:\\proc\\" + pid + L"\\stat");
     // The name in parentheses may hold spaces; the fields count from after it. starttime is the 22nd.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) return 0;
@@ -58,9 +46,11 @@ double LinuxStartTime(const std::wstring& pid, double bootTime) {
     return field ? bootTime + std::atof(field) / 100.0 : 0;  // USER_HZ is 100 on Linux
 }
 
+// Under Wine the file system calls are made by the wine server, so "/proc/self" would be the
+// server: the process is found by name and start time among all of /proc instead.
 std::optional<std::wstring> LinuxPidOf(HANDLE process) {
     const std::wstring name = ModuleNameOf(process);
-    const std::string procStat = ReadUnixFile(L"Z:\\proc\\stat");
+    const std::string procStat = ReadLinuxFile(L"Z:\\proc\\stat");
     const size_t btime = procStat.find("btime ");
     if (name.empty() || btime == std::string::npos) return std::nullopt;
     const double bootTime = std::atof(procStat.c_str() + btime + 6);
@@ -74,7 +64,7 @@ std::optional<std::wstring> LinuxPidOf(HANDLE process) {
     do {
         const std::wstring pid = entry.cFileName;
         if (pid.empty() || pid.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
-        std::string comm = ReadUnixFile(L"Z:\\proc\\" + pid + L"\\comm");
+        std::string comm = ReadLinuxFile(L"Z:\\proc\\" + pid + L"\\comm");
         while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
         if (_wcsicmp(std::wstring(comm.begin(), comm.end()).c_str(), name.c_str()) != 0) continue;
         const double gap = std::abs(LinuxStartTime(pid, bootTime) - started);
@@ -87,7 +77,7 @@ std::optional<std::wstring> LinuxPidOf(HANDLE process) {
 }
 
 long long StatusFieldKb(const std::wstring& pid, const char* field) {
-    const std::string status = ReadUnixFile(L"Z:\\proc\\" + pid + L"\\status");
+    const std::string status = ReadLinuxFile(L"Z:\\proc\\" + pid + L"\\status");
     const size_t at = status.find(field);
     return at == std::string::npos ? -1 : std::atoll(status.c_str() + at + std::strlen(field));
 }
@@ -115,8 +105,6 @@ long long PrivateBytesKb(HANDLE process) {
 }
 
 }  // namespace
-
-bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 ProcessFigures MeasureProcess(HANDLE process) {
     ProcessFigures figures;

@@ -16,8 +16,6 @@ struct ProcessFigures {
     int descriptors = -1;     // open file descriptors of the Linux process, under Wine only
 };
 
-bool UnderWine();
-
 // Figures of a process of this machine; `process` needs PROCESS_QUERY_INFORMATION.
 ProcessFigures MeasureProcess(HANDLE process);
 

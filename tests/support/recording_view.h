@@ -1,6 +1,6 @@
 #pragma once
 // The main window as the capture cycle sees it, reduced to a folder, a fixed format and a record
-// of what the cycle reported: for tests that run the real clipboard and writers.
+// of what the cycle reported: for tests and benches that run the real clipboard and writers.
 
 #include <string>
 #include <utility>

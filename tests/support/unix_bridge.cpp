@@ -1,0 +1,63 @@
+#include "support/unix_bridge.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
+#include "win32/handles.h"
+#include "win32/text.h"
+
+namespace pixgrab::testing {
+namespace {
+
+// Converts a path with one of Wine's own kernel32 exports, found at run time so the tests still
+// load elsewhere, and frees the converted path, which Wine allocates on the process heap.
+template <typename To, typename From>
+std::optional<std::basic_string<To>> WinePath(const char* function, const From* path) {
+    const auto convert = reinterpret_cast<To*(CDECL*)(const From*)>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), function)));
+    To* converted = convert ? convert(path) : nullptr;
+    if (!converted) return std::nullopt;
+    std::basic_string<To> result = converted;
+    ::HeapFree(::GetProcessHeap(), 0, converted);
+    return result;
+}
+
+}  // namespace
+
+bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+std::optional<std::string> UnixPathOf(const std::wstring& windowsPath) {
+    return WinePath<char>("wine_get_unix_file_name", windowsPath.c_str());
+}
+
+std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
+    return WinePath<wchar_t>("wine_get_dos_file_name", unixPath.c_str());
+}
+
+std::string ReadLinuxFile(const std::wstring& path) { return TryReadFile(path).value_or(std::string()); }
+
+int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout) {
+    // Wine starts Unix programs but hands back no process handle to wait on, so the shell leaves
+    // the exit status in a file when the command is done.
+    TempFolder temp(L"vpg-unix");
+    const std::wstring marker = temp / L"status";
+    const std::optional<std::string> unixMarker = UnixPathOf(marker);
+    if (!unixMarker) return -1;
+
+    std::wstring line = L"/bin/sh -c \"(" + commandLine + L"); echo $? > '" + WidenUtf8(*unixMarker) + L"'\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return -1;
+    }
+    const UniqueKernelHandle thread(info.hThread), process(info.hProcess);  // nothing to wait on: see above
+    if (!WaitUntil([&] { return !ReadFileBytes(marker).empty(); }, timeout)) return -2;
+    return std::atoi(ReadFileBytes(marker).c_str());
+}
+
+}  // namespace pixgrab::testing
