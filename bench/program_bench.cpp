@@ -117,19 +117,23 @@ void MeasureTicks(Table& table) {
     testing::RecordingView view(folder.path(), {});
     SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
     testing::EmptyClipboardForTest();
-    for (int i = 0; i < 100; ++i) capture.Tick();  // warm-up
+    const auto tick = [&] {
+        capture.Tick();
+        capture.Finish(std::chrono::seconds(5));
+    };
+    for (int i = 0; i < 100; ++i) tick();  // warm-up
 
     std::vector<double> wall, cpu;
     const double startTimes = ThreadCpuMs();
     for (int batch = 0; batch < kBatches; ++batch) {
         const double startCpu = LinuxThreadCpuMs(), start = NowMs();
-        for (int i = 0; i < kTicksPerBatch; ++i) capture.Tick();
+        for (int i = 0; i < kTicksPerBatch; ++i) tick();
         const double end = NowMs(), endCpu = LinuxThreadCpuMs();
         wall.push_back((end - start) * 1000.0 / kTicksPerBatch);
         cpu.push_back((endCpu - startCpu) * 1000.0 / kTicksPerBatch);
     }
     const double timesPerTick = (ThreadCpuMs() - startTimes) * 1000.0 / (kBatches * kTicksPerBatch);
-    if (!view.HeldPicture().empty()) throw Error(L"A tick found a picture on a clipboard that was emptied");
+    if (view.shown) throw Error(L"A tick found a picture on a clipboard that was emptied");
     const Figures cpuFigures = Summary(cpu);
     const double budgetUs = kCaptureIntervalMs * 1000.0 * 0.0005;  // 0.05 % of the 3 s between ticks
     char target[64];

@@ -1,7 +1,7 @@
 #pragma once
 // The output format options: BMP or JPEG, and for JPEG the quality and the progressive flag.
 
-#include "capture/capture_cycle.h"
+#include "capture/capture_engine.h"
 #include "ui/layout.h"
 
 namespace pixgrab {

@@ -22,6 +22,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
+        // A capture still being written after the wait at the end is given up here, without
+        // waiting for it in the clean-up; its picture is still on the clipboard.
+        if (!window->IsCaptureIdle()) ::ExitProcess(static_cast<UINT>(message.wParam));
         return static_cast<int>(message.wParam);
     } catch (const pixgrab::Error& error) {
         ::MessageBoxW(nullptr, error.message().c_str(), pixgrab::product::kName, MB_OK | MB_ICONERROR);

@@ -1,9 +1,10 @@
 // The main window's commands: which menu entry, shortcut key or control notification runs which
 // handler, and the handlers that belong to the window itself.
 
-#include "app/main_ids.h"
 #include "app/format_options.h"
+#include "app/main_ids.h"
 #include "app/main_window.h"
+#include "capture/system_capture.h"
 
 namespace pixgrab {
 
@@ -34,8 +35,13 @@ LRESULT MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-// Ends the program at once: no unload handling runs, as the exit entry of the menu bar promises.
-void MainWindow::ExitAtOnce() { ::ExitProcess(0); }
+// Ends the program without unload handling, as the exit entry of the menu bar promises; the
+// captures already taken are saved first.
+void MainWindow::ExitAtOnce() {
+    if (captureSwitch_) captureSwitch_->TurnOff();
+    if (capture_) capture_->Finish(std::chrono::seconds(10));
+    ::ExitProcess(0);
+}
 
 CaptureMenuPair MainWindow::MainMenuPair() const {
     return {menus_.bar(), ids::startCapture, ids::stopCapture};

@@ -7,6 +7,7 @@
 #include "win32/errors.h"
 #include "imaging/image_loader.h"
 #include "ui/preview_box.h"
+#include "win32/paths.h"
 
 namespace pixgrab {
 
@@ -25,11 +26,21 @@ void MainWindow::SetCaptureFolder(const std::wstring& folder) {
 
 FormatChoice MainWindow::Format() { return ReadFormatChoice(layout()); }
 
-void MainWindow::ShowPicture(Picture picture) {
+namespace {
+const Picture kNoPicture;
+}  // namespace
+
+const Picture& MainWindow::HeldPicture() const noexcept { return heldPicture_ ? *heldPicture_ : kNoPicture; }
+
+void MainWindow::ShowPicture(std::shared_ptr<const Picture> picture) {
     heldPicture_ = std::move(picture);
     notice_.clear();  // whatever could not be shown before is no longer in view
     ShowNotices();
-    PreviewBox::From(Control(ids::preview)).Repaint();
+    PaintHeldPicture();
+}
+
+void MainWindow::PaintHeldPicture() {
+    for (UINT box : {ids::preview, ids::heldPicture}) PreviewBox::From(Control(box)).SetPicture(heldPicture_.get());
 }
 
 void MainWindow::ShowCaptureFailure(const std::wstring& message) {
@@ -42,7 +53,11 @@ void MainWindow::ClearCaptureFailure() {
     ShowNotices();
 }
 
-void MainWindow::RefreshList() { imageList_->Refresh(); }
+// A capture saved into the folder the list shows. The list reads the folder again; a folder
+// chosen since then keeps its own list.
+void MainWindow::AddToList(const std::wstring& path) {
+    if (SameFolder(FolderOfFilePath(path), imageList_->path())) imageList_->Refresh();
+}
 
 void MainWindow::ShowNotices() {
     std::wstring text = captureFailure_;
@@ -60,13 +75,13 @@ void MainWindow::ShowSelectedImage() {
     // which the file system reads as one).
     std::wstring path = CaptureFolder() + L"\\" + name;
     try {
-        heldPicture_ = LoadPictureFile(path);
+        heldPicture_ = std::make_shared<const Picture>(LoadPictureFile(path));
         notice_.clear();
     } catch (const Error& error) {
         notice_ = name + L": " + error.message();
     }
     ShowNotices();
-    PreviewBox::From(Control(ids::preview)).Repaint();
+    PaintHeldPicture();
 }
 
 }  // namespace pixgrab

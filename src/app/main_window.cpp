@@ -7,6 +7,7 @@
 #include "app/main_layout.h"
 #include "app/resource_ids.h"
 #include "app/settings.h"
+#include "capture/capture_publisher.h"
 #include "capture/system_capture.h"
 #include "i18n/language_file.h"
 #include "ui/preview_box.h"
@@ -16,6 +17,7 @@
 #include "win32/errors.h"
 #include "win32/product.h"
 #include "win32/program_folder.h"
+#include "win32/task_queue.h"
 
 namespace pixgrab {
 namespace {
@@ -25,6 +27,9 @@ constexpr DWORD kExStyle = 0;
 constexpr const wchar_t* kDesignTitle = L"Capturando Imágenes Fácilmente";
 constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
 constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
+// The end of the program, or of the Windows session, waits this long at most for the captures
+// already taken to be saved; whatever is still unwritten stays on the clipboard.
+constexpr std::chrono::seconds kFinishCapturesTimeout{10};
 
 HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
     auto icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXGRAB), IMAGE_ICON,
@@ -74,6 +79,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         {WM_COMMAND, &MainWindow::OnCommand},
         {WM_HSCROLL, &MainWindow::OnHScroll},
         {WM_TIMER, &MainWindow::OnTimer},
+        {WM_CLIPBOARDUPDATE, &MainWindow::OnClipboardUpdate},
+        {kWindowTaskMessage, &MainWindow::OnWindowTask},
+        {WM_QUERYENDSESSION, &MainWindow::OnQueryEndSession},
+        {WM_ENDSESSION, &MainWindow::OnEndSession},
         {WM_CTLCOLORSTATIC, &MainWindow::OnCtlColorStatic},
         {WM_DPICHANGED, &MainWindow::OnDpiChanged},
         {WM_SIZE, &MainWindow::OnSize},
@@ -92,8 +101,6 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
 
     CreateControls();
     menus_.AttachBarTo(hwnd());
-    PreviewBox::From(Control(ids::preview)).SetPicture(&heldPicture_);
-    PreviewBox::From(Control(ids::heldPicture)).SetPicture(&heldPicture_);
     ::SendMessageW(Control(ids::jpegOption), BM_SETCHECK, BST_CHECKED, 0);
     SetScrollBarRange(Control(ids::qualityBar), kQualityMinimum, kQualityMaximum, kQualityStart);
     imageList_.emplace(Control(ids::imageList), kImagePattern);
@@ -110,6 +117,8 @@ void MainWindow::Load() {
     ::DrawMenuBar(hwnd());
     // Shown exactly as stored; a folder that does not exist yet is made by the first capture.
     SetCaptureFolder(ReadCaptureFolder(DefaultCaptureFolder()));
+    // A run that ended in a crash may have left a capture half written under its temporary name.
+    RemoveCaptureLeftovers(CaptureFolder());
 }
 
 void MainWindow::SetMenuText(UINT id, const std::wstring& text) { menus_.SetCaption(id, text); }
@@ -174,6 +183,31 @@ LRESULT MainWindow::OnTimer(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// Every change of the clipboard while capture is on; the listener is off while it is stopped.
+LRESULT MainWindow::OnClipboardUpdate(WPARAM, LPARAM) {
+    if (capture_ && IsCaptureOn()) capture_->Look();
+    return 0;
+}
+
+// The capture threads' results: the preview, the list, the notices, the clipboard emptied.
+LRESULT MainWindow::OnWindowTask(WPARAM, LPARAM lParam) {
+    WindowTasks::Run(lParam);
+    return 0;
+}
+
+LRESULT MainWindow::OnQueryEndSession(WPARAM, LPARAM) { return TRUE; }
+
+// The Windows session ends: the captures already taken are saved first.
+LRESULT MainWindow::OnEndSession(WPARAM wParam, LPARAM) {
+    if (wParam && capture_) {
+        if (captureSwitch_) captureSwitch_->TurnOff();
+        capture_->Finish(kFinishCapturesTimeout);
+    }
+    return 0;
+}
+
+bool MainWindow::IsCaptureIdle() const noexcept { return !capture_ || capture_->Idle(); }
+
 // camino cannot be typed into, but it is still a text field: it keeps the text field's colours.
 LRESULT MainWindow::OnCtlColorStatic(WPARAM wParam, LPARAM lParam) {
     if (reinterpret_cast<HWND>(lParam) != Control(ids::folderBox) || !::IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
@@ -191,7 +225,8 @@ LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::OnDestroy(WPARAM, LPARAM) {
-    if (captureSwitch_ && captureSwitch_->on()) ::KillTimer(hwnd(), kCaptureTimerId);
+    if (captureSwitch_) captureSwitch_->TurnOff();
+    if (capture_) capture_->Finish(kFinishCapturesTimeout);
     OnUnload();
     ::PostQuitMessage(0);
     return 0;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "capture/capture_cycle.h"
+#include "capture/capture_engine.h"
 #include "capture/capture_switch.h"
 #include "dialogs/folder_chooser.h"
 #include "help/links.h"
@@ -49,6 +49,8 @@ public:
     HMENU TrayMenu() const { return menus_.tray(); }
     // Timer1 is set.
     bool IsCaptureOn() const noexcept { return captureSwitch_ && captureSwitch_->on(); }
+    // Nothing taken off the clipboard is still waiting to be saved.
+    bool IsCaptureIdle() const noexcept;
 
     // Shows the folder in camino and lists its images.
     void SetCaptureFolder(const std::wstring& folder);
@@ -58,11 +60,13 @@ public:
     // CaptureView
     std::wstring CaptureFolder() override;
     FormatChoice Format() override;
-    void ShowPicture(Picture picture) override;
-    const Picture& HeldPicture() override { return heldPicture_; }
+    void ShowPicture(std::shared_ptr<const Picture> picture) override;
+    void ShowPicture(Picture picture) { ShowPicture(std::make_shared<const Picture>(std::move(picture))); }
+    // visor2's picture: the newest capture or the file clicked in the list.
+    const Picture& HeldPicture() const noexcept;
     void ShowCaptureFailure(const std::wstring& message) override;
     void ClearCaptureFailure() override;
-    void RefreshList() override;
+    void AddToList(const std::wstring& path) override;
 
     // FolderChooserHost: camino, then the stored setting, then the list. Throws Error when the
     // setting cannot be written; the folder is then still in use for this run.
@@ -81,6 +85,10 @@ private:
     LRESULT OnCommand(WPARAM, LPARAM);
     LRESULT OnHScroll(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);
+    LRESULT OnClipboardUpdate(WPARAM, LPARAM);
+    LRESULT OnWindowTask(WPARAM, LPARAM);
+    LRESULT OnQueryEndSession(WPARAM, LPARAM);
+    LRESULT OnEndSession(WPARAM, LPARAM);
     LRESULT OnCtlColorStatic(WPARAM, LPARAM);
     LRESULT OnSize(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);
@@ -89,6 +97,7 @@ private:
     void SetMenuText(UINT id, const std::wstring& text) override;
     void PlaceCentered();
     void ShowNotices();
+    void PaintHeldPicture();
     CaptureMenuPair MainMenuPair() const;
     CaptureMenuPair TrayMenuPair() const;
 
@@ -119,7 +128,7 @@ private:
     std::optional<CaptureSwitch> captureSwitch_;
     std::optional<FileList> imageList_;
     std::unique_ptr<SystemCapture> capture_;
-    Picture heldPicture_;  // visor2's: the source of the preview
+    std::shared_ptr<const Picture> heldPicture_;  // visor2's: the source of the preview
     std::wstring captureFailure_;
     std::wstring notice_;  // a file that cannot be shown, a command that failed
     std::function<void(UINT)> commandObserver_;

@@ -15,12 +15,6 @@ bool IsFolder(const std::wstring& path) {
 
 }  // namespace
 
-bool SystemFiles::Exists(const std::wstring& path) {
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void SystemFiles::EnsureFolder(const std::wstring& folder) { CreateFolderTree(folder); }
-
 void CreateFolderTree(const std::wstring& folder) {
     const std::wstring path(TrimTrailingSeparators(folder));
     // A drive ("C:"), a root ("\") or nothing: there is nothing to create.

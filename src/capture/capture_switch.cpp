@@ -17,26 +17,34 @@ void ShowOnPair(const CaptureMenuPair& pair, bool on) {
 
 }  // namespace
 
-void CaptureSwitch::SetTimerOn() {
+void CaptureSwitch::TurnOn() {
+    // Without notifications (a system that refuses the listener) the timer alone still captures.
+    if (!listening_) listening_ = ::AddClipboardFormatListener(window_) != FALSE;
     if (!::SetTimer(window_, kCaptureTimerId, kCaptureIntervalMs, nullptr)) {
         ThrowLastError(L"Cannot start the capture timer");
     }
     on_ = true;
 }
 
-void CaptureSwitch::TurnOnAtStartUp() { SetTimerOn(); }
+void CaptureSwitch::TurnOff() {
+    if (listening_) ::RemoveClipboardFormatListener(window_);
+    listening_ = false;
+    ::KillTimer(window_, kCaptureTimerId);
+    on_ = false;
+}
+
+void CaptureSwitch::TurnOnAtStartUp() { TurnOn(); }
 
 void CaptureSwitch::Start(const CaptureMenuPair& pair) {
     // A clipboard held open by another program cannot be emptied now; its image is then taken by
     // the first tick, as it would have been had it arrived a moment later.
     ClearClipboard(window_);
-    SetTimerOn();
+    TurnOn();
     ShowOnPair(pair, true);
 }
 
 void CaptureSwitch::Stop(const CaptureMenuPair& pair) {
-    ::KillTimer(window_, kCaptureTimerId);
-    on_ = false;
+    TurnOff();
     ShowOnPair(pair, false);
 }
 

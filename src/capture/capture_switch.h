@@ -1,6 +1,7 @@
 #pragma once
-// Capture on and off: the capture timer Timer1 is set while capture is on, and each menu's pair
-// of Start/Stop entries shows the state that menu last set.
+// Capture on and off: while capture is on, the window hears of every clipboard change and the
+// capture timer Timer1 ticks as the safety net for changes nobody announced. Each menu's pair of
+// Start/Stop entries shows the state that menu last set.
 
 #include <windows.h>
 
@@ -20,21 +21,24 @@ class CaptureSwitch {
 public:
     explicit CaptureSwitch(HWND window) noexcept : window_(window) {}
 
-    // The timer as the window is designed, on from the start; the menus already show it.
+    // Capture on as the window is designed, from the start; the menus already show it.
     void TurnOnAtStartUp();
-    // Empties the clipboard first, so nothing copied while capture was off is saved; then sets
-    // the timer and shows the state on this menu's pair only.
+    // Empties the clipboard first, so nothing copied while capture was off is saved; then listens
+    // and sets the timer, and shows the state on this menu's pair only.
     void Start(const CaptureMenuPair& pair);
-    // Kills the timer; the clipboard is left alone.
+    // Stops listening and kills the timer; the clipboard is left alone.
     void Stop(const CaptureMenuPair& pair);
+    // The window is going: no more ticks or notifications.
+    void TurnOff();
 
     bool on() const noexcept { return on_; }
 
 private:
-    void SetTimerOn();
+    void TurnOn();
 
     HWND window_;
     bool on_ = false;
+    bool listening_ = false;
 };
 
 }  // namespace pixgrab

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/image_loader.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
-#include "imaging/image_loader.h"
 
 namespace pixgrab {
 namespace {
 
-[[noreturn]] void ThrowUnverified(const std::wstring& path, const std::wstring& reason) {
-    throw Error(L"The saved file " + path + L" does not hold the capture: " + reason);
+[[noreturn]] void ThrowUnverified(const std::wstring& reason) {
+    throw Error(L"The encoded file does not hold the capture: " + reason);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
@@ -22,7 +22,7 @@ std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
     if (!file) ThrowLastError(L"The saved file " + path + L" cannot be read back");
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) ThrowLastError(L"The saved file " + path + L" cannot be read back");
-    if (size.QuadPart > 0x7FFFFFFF) ThrowUnverified(path, L"it is larger than any capture can be");
+    if (size.QuadPart > 0x7FFFFFFF) ThrowUnverified(L"it is larger than any capture can be");
     std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;
     if (!bytes.empty() && (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
@@ -33,61 +33,58 @@ std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
 }
 
 // Our BMP writer's own layout: 24-bit, bottom-up, rows padded to four bytes.
-void VerifyBmp(const Picture& picture, const std::wstring& path) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+void VerifyBmp(const Picture& picture, std::span<const uint8_t> bytes) {
     BITMAPFILEHEADER fileHeader{};
     BITMAPINFOHEADER info{};
-    if (bytes.size() < sizeof(fileHeader) + sizeof(info)) ThrowUnverified(path, L"it is too short");
+    if (bytes.size() < sizeof(fileHeader) + sizeof(info)) ThrowUnverified(L"it is too short");
     std::memcpy(&fileHeader, bytes.data(), sizeof(fileHeader));
     std::memcpy(&info, bytes.data() + sizeof(fileHeader), sizeof(info));
     if (fileHeader.bfType != 0x4D42 || info.biBitCount != 24 || info.biCompression != BI_RGB) {
-        ThrowUnverified(path, L"it is not the bitmap that was written");
+        ThrowUnverified(L"it is not the bitmap that was written");
     }
     if (info.biWidth != picture.width() || info.biHeight != picture.height()) {
-        ThrowUnverified(path, L"its size is not the capture's");
+        ThrowUnverified(L"its size is not the capture's");
     }
     const size_t stride = (static_cast<size_t>(picture.width()) * 3 + 3) & ~size_t{3};
     if (fileHeader.bfOffBits > bytes.size() || bytes.size() - fileHeader.bfOffBits < stride * picture.height()) {
-        ThrowUnverified(path, L"rows are missing");
+        ThrowUnverified(L"rows are missing");
     }
     for (int y = 0; y < picture.height(); ++y) {
         const uint8_t* row = bytes.data() + fileHeader.bfOffBits + stride * static_cast<size_t>(picture.height() - 1 - y);
         const uint32_t* expected = picture.row(y);
         for (int x = 0; x < picture.width(); ++x) {
             const uint32_t pixel = row[x * 3] | (row[x * 3 + 1] << 8) | (uint32_t{row[x * 3 + 2]} << 16);
-            if (pixel != (expected[x] & 0xFFFFFFu)) ThrowUnverified(path, L"its pixels differ from the capture's");
+            const uint32_t wanted = picture.hasAlpha() ? OverWhite(expected[x]) : expected[x] & 0xFFFFFFu;
+            if (pixel != wanted) ThrowUnverified(L"its pixels differ from the capture's");
         }
     }
 }
 
-// The encoder library closes its file without flushing it; the capture must be on the disk
-// before the clipboard lets go of it.
-void FlushToDisk(const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file || !::FlushFileBuffers(file.get())) ThrowLastError(L"The saved file " + path + L" cannot be flushed");
-}
-
-void VerifyJpeg(const Picture& picture, const std::wstring& path) {
-    FlushToDisk(path);
+void VerifyJpeg(const Picture& picture, std::span<const uint8_t> bytes) {
     Picture decoded;
     try {
-        decoded = LoadPictureFile(path);
+        decoded = LoadPictureBytes(bytes.data(), bytes.size());
     } catch (const Error& error) {
-        ThrowUnverified(path, error.message());
+        ThrowUnverified(error.message());
     }
     if (decoded.width() != picture.width() || decoded.height() != picture.height()) {
-        ThrowUnverified(path, L"its size is not the capture's");
+        ThrowUnverified(L"its size is not the capture's");
     }
 }
 
 }  // namespace
 
-void VerifyCaptureFile(const Picture& picture, const std::wstring& path, OutputFormat format) {
+void VerifyEncoding(const Picture& picture, std::span<const uint8_t> bytes, OutputFormat format) {
     if (format == OutputFormat::Bmp) {
-        VerifyBmp(picture, path);
+        VerifyBmp(picture, bytes);
     } else {
-        VerifyJpeg(picture, path);
+        VerifyJpeg(picture, bytes);
     }
+}
+
+void VerifyCaptureFile(const Picture& picture, const std::wstring& path, OutputFormat format) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    VerifyEncoding(picture, bytes, format);
 }
 
 }  // namespace pixgrab

@@ -1,16 +1,21 @@
 #pragma once
-// A capture is given up from the clipboard only once its file has been read back from the disk
-// and found to hold the picture.
+// A capture is given up from the clipboard only once it has been found to hold the picture: its
+// encoding is decoded and compared before it is written, and the file read back after.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
-#include "capture/capture_cycle.h"
+#include "capture/capture_engine.h"
 #include "imaging/picture.h"
 
 namespace pixgrab {
 
-// Throws Error when the file at `path` cannot be read back, does not decode, has other dimensions,
-// or (for a BMP) any pixel differs from the picture.
+// Throws Error when the encoded bytes do not decode, have other dimensions, or (for a BMP, which
+// is lossless) any pixel differs from the picture's (transparency laid over white).
+void VerifyEncoding(const Picture& picture, std::span<const uint8_t> bytes, OutputFormat format);
+
+// The same for a file on disk.
 void VerifyCaptureFile(const Picture& picture, const std::wstring& path, OutputFormat format);
 
 }  // namespace pixgrab

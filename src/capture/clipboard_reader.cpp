@@ -1,18 +1,67 @@
 #include "capture/clipboard_reader.h"
 
+#include <cstring>
+#include <vector>
+
+#include "imaging/dib_picture.h"
+#include "imaging/image_loader.h"
 #include "win32/clipboard.h"
 #include "win32/errors.h"
-#include "imaging/image_loader.h"
+#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {
 
-// The system converts any bitmap form to 32 bits per pixel for us, whatever depth it was put in.
+UINT RegisteredFormat(const wchar_t* name) { return ::RegisterClipboardFormatW(name); }
+
+// Screenshots from Linux tools, and images copied from some programs, come only as PNG; it keeps
+// transparency where a bitmap may not.
+UINT PngFormat() {
+    static const UINT format = RegisteredFormat(L"PNG");
+    return format;
+}
+
+struct PrivacyFormats {
+    UINT exclude = RegisteredFormat(L"ExcludeClipboardContentFromMonitorProcessing");
+    UINT history = RegisteredFormat(L"CanIncludeInClipboardHistory");
+    UINT viewerIgnore = RegisteredFormat(L"Clipboard Viewer Ignore");
+};
+
+const PrivacyFormats& Privacy() {
+    static const PrivacyFormats formats;
+    return formats;
+}
+
+bool Available(UINT format) { return format != 0 && ::IsClipboardFormatAvailable(format); }
+
+// The bytes of one clipboard format, copied out, or empty when the format is not there.
+std::vector<uint8_t> CopyData(UINT format) {
+    HANDLE data = ::GetClipboardData(format);
+    if (!data) return {};
+    GlobalLockScope<const uint8_t> locked(data);
+    if (!locked.get()) ThrowLastError(L"The clipboard's image cannot be read");
+    return std::vector<uint8_t>(locked.get(), locked.get() + locked.size());
+}
+
+// Width and height from a PNG's header, to weigh it before it is decoded; 0 x 0 when it has none.
+SIZE PngSize(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return SIZE{0, 0};
+    const auto big = [&](size_t at) {
+        return static_cast<LONG>(uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                                 uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    };
+    return SIZE{big(16), big(20)};
+}
+
+size_t PixelBytes(SIZE size) { return size.cx > 0 && size.cy > 0 ? size_t(size.cx) * size_t(size.cy) * 4 : 0; }
+
+// The system converts a bitmap to 32 bits per pixel for us, whatever depth it was put in. Only
+// for a clipboard that offers no DIB: the system makes one from any bitmap otherwise.
 Picture CopyBitmap(HBITMAP bitmap) {
     BITMAP header{};
     if (::GetObjectW(bitmap, sizeof(header), &header) == 0) ThrowLastError(L"The clipboard's image cannot be read");
     Picture picture = Picture::Create(header.bmWidth, header.bmHeight < 0 ? -header.bmHeight : header.bmHeight);
-
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = picture.width();
@@ -22,55 +71,110 @@ Picture CopyBitmap(HBITMAP bitmap) {
     info.bmiHeader.biCompression = BI_RGB;
     UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!dc) ThrowLastError(L"The clipboard's image cannot be read");
-    int lines = ::GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(picture.height()), picture.pixels(), &info,
-                            DIB_RGB_COLORS);
+    const int lines = ::GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(picture.height()), picture.pixels(), &info,
+                                  DIB_RGB_COLORS);
     if (lines != picture.height()) ThrowLastError(L"The clipboard's image cannot be read");
-    // Only colour is kept: an alpha byte from the source would mean nothing in a BMP or a JPEG.
-    const size_t count = static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height());
     uint32_t* pixels = picture.pixels();
-    for (size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;
+    for (size_t i = 0, n = picture.pixelBytes() / 4; i < n; ++i) pixels[i] &= 0x00FFFFFFu;
     return picture;
 }
 
-// Screenshots from Linux tools, and images copied from some programs, come only as PNG.
-UINT PngFormat() {
-    static const UINT format = ::RegisterClipboardFormatW(L"PNG");
-    return format;
-}
-
-Picture CopyPng(HANDLE data) {
-    GlobalLockScope<const BYTE> bytes(data);
-    if (!bytes.get()) ThrowLastError(L"The clipboard's image cannot be read");
-    return LoadPictureBytes(bytes.get(), bytes.size());
-}
+// What was copied out while the clipboard was open, to be made into a picture after it closed.
+struct Copied {
+    enum class Kind { None, Png, Dib } kind = Kind::None;
+    std::vector<uint8_t> bytes;
+};
 
 }  // namespace
 
-bool ClipboardHasImage() { return ClipboardHasBitmap() || (PngFormat() && ::IsClipboardFormatAvailable(PngFormat())); }
+ClipboardReader::ClipboardReader(HWND owner)
+    : owner_(owner),
+      reader_(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
 
 bool ClipboardHasBitmap() {
     return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB) ||
            ::IsClipboardFormatAvailable(CF_DIBV5);
 }
 
-CaptureClipboard::Reading ClipboardReader::Take() {
-    Reading reading;
-    if (!ClipboardHasImage()) return reading;
+bool ClipboardHasImage() { return ClipboardHasBitmap() || Available(PngFormat()); }
 
-    OpenedClipboard clipboard(owner_);
-    if (!clipboard) {
-        reading.status = Status::Busy;
-        return reading;
+bool ClipboardIsPrivate() {
+    const PrivacyFormats& formats = Privacy();
+    if (Available(formats.exclude) || Available(formats.viewerIgnore)) return true;
+    if (!Available(formats.history)) return false;
+    // "May go into the clipboard history": a DWORD, and 0 says no.
+    const std::vector<uint8_t> value = CopyData(formats.history);
+    DWORD allowed = 1;
+    if (value.size() >= sizeof(allowed)) std::memcpy(&allowed, value.data(), sizeof(allowed));
+    return allowed == 0;
+}
+
+CaptureClipboard::Reading ClipboardReader::Take(DWORD seen, size_t budgetBytes) {
+    Reading reading;
+    if (::GetClipboardSequenceNumber() == seen || !ClipboardHasImage()) return reading;
+
+    Copied copied;
+    {
+        // Opened with a window: some systems let a second opener in while another program holds the
+        // clipboard open without one.
+        OpenedClipboard clipboard(reader_.get());
+        if (!clipboard) {
+            reading.status = Status::Busy;
+            return reading;
+        }
+        // Read while the clipboard is open, so nothing can change between the number and the data.
+        reading.sequence = ::GetClipboardSequenceNumber();
+        if (reading.sequence == seen) return reading;
+        if (ClipboardIsPrivate()) {
+            reading.status = Status::Private;
+            return reading;
+        }
+        // PNG first: it is lossless and keeps transparency. Then the richest bitmap header.
+        for (UINT format : {PngFormat(), UINT{CF_DIBV5}, UINT{CF_DIB}}) {
+            if (!Available(format)) continue;
+            HANDLE data = ::GetClipboardData(format);
+            if (!data) continue;
+            GlobalLockScope<const uint8_t> locked(data);
+            if (!locked.get()) continue;
+            const std::vector<uint8_t> head(locked.get(), locked.get() + std::min<SIZE_T>(locked.size(), 4096));
+            const size_t needed = format == PngFormat() ? PixelBytes(PngSize(head)) : DibPictureBytes(
+                std::span<const uint8_t>(locked.get(), locked.size()));
+            if (needed > budgetBytes) {
+                reading.status = Status::OverBudget;
+                return reading;
+            }
+            if (!claim_.Claim(reading.sequence)) {
+                reading.status = Status::Elsewhere;
+                return reading;
+            }
+            copied.kind = format == PngFormat() ? Copied::Kind::Png : Copied::Kind::Dib;
+            copied.bytes.assign(locked.get(), locked.get() + locked.size());
+            break;
+        }
+        if (copied.kind == Copied::Kind::None) {
+            HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+            if (!bitmap) return reading;  // gone between the question and the opening
+            BITMAP header{};
+            if (::GetObjectW(bitmap, sizeof(header), &header) &&
+                PixelBytes(SIZE{header.bmWidth, header.bmHeight < 0 ? -header.bmHeight : header.bmHeight}) >
+                    budgetBytes) {
+                reading.status = Status::OverBudget;
+                return reading;
+            }
+            if (!claim_.Claim(reading.sequence)) {
+                reading.status = Status::Elsewhere;
+                return reading;
+            }
+            reading.picture = CopyBitmap(bitmap);
+            reading.status = Status::Taken;
+            return reading;
+        }
     }
-    // Read while the clipboard is open, so nothing can change between the number and the data.
-    reading.sequence = ::GetClipboardSequenceNumber();
-    if (HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP))) {
-        reading.picture = CopyBitmap(bitmap);
-    } else if (HANDLE png = PngFormat() ? ::GetClipboardData(PngFormat()) : nullptr) {
-        reading.picture = CopyPng(png);
+    // The clipboard is free again for everyone else; the copy is made into a picture here.
+    if (copied.kind == Copied::Kind::Png) {
+        reading.picture = LoadPictureBytes(copied.bytes.data(), copied.bytes.size());
     } else {
-        // Gone between the question and the opening: nothing to take this time.
-        return reading;
+        reading.picture = PictureFromDib(copied.bytes);
     }
     reading.status = Status::Taken;
     return reading;
@@ -78,7 +182,7 @@ CaptureClipboard::Reading ClipboardReader::Take() {
 
 void ClipboardReader::EmptyIfUnchanged(DWORD sequence) {
     // The image is already saved; if the clipboard cannot be had now, the worst is a second copy
-    // at the next tick, so try briefly rather than give up at once.
+    // later, so try briefly rather than give up at once.
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (::GetClipboardSequenceNumber() != sequence) return;
         OpenedClipboard clipboard(owner_);

@@ -2,7 +2,9 @@
 // Captures saved as JPEG: the picture goes to a scratch BMP, the encoder library DIjpg.dll turns
 // that file into the JPEG at the destination, and the scratch file is removed again.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win32/handles.h"
 #include "imaging/picture.h"
@@ -20,6 +22,10 @@ public:
     // the library or its entry point is missing, the scratch file cannot be written, or the
     // encoder reports a failure; no scratch file remains on any path.
     void Write(const Picture& picture, const std::wstring& destination, int quality, int progressive);
+
+    // The same JPEG as bytes, made through scratch files in the user's temporary folder, which are
+    // gone again on every path.
+    std::vector<uint8_t> Encode(const Picture& picture, int quality, int progressive);
 
 private:
     DIWriteJpgFn Encoder();

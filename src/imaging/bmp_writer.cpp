@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -82,9 +83,22 @@ PackPixelsFn ChoosePacker() {
     return __builtin_cpu_supports("ssse3") ? PackPixelsSsse3 : PackPixelsPlain;
 }
 
-void PackRow(PackPixelsFn pack, const uint32_t* in, int width, uint8_t* out, size_t rowBytes) {
-    pack(in, width, out);
-    const size_t used = static_cast<size_t>(width) * 3;
+PackPixelsFn Packer() {
+    static const PackPixelsFn pack = ChoosePacker();
+    return pack;
+}
+
+// Row y of the picture as the file holds it: B, G, R, padded. A transparent picture is laid over
+// white first, through `flattened`, a row's worth of room the caller keeps.
+void PackRow(const Picture& picture, int y, uint8_t* out, size_t rowBytes, std::vector<uint32_t>& flattened) {
+    const uint32_t* in = picture.row(y);
+    if (picture.hasAlpha()) {
+        flattened.resize(static_cast<size_t>(picture.width()));
+        for (int x = 0; x < picture.width(); ++x) flattened[static_cast<size_t>(x)] = OverWhite(in[x]);
+        in = flattened.data();
+    }
+    Packer()(in, picture.width(), out);
+    const size_t used = static_cast<size_t>(picture.width()) * 3;
     std::memset(out + used, 0, rowBytes - used);
 }
 
@@ -102,12 +116,12 @@ DWORD WriteContents(HANDLE file, const Picture& picture, uint32_t imageSize, boo
 
     PutHeaders(buffer.get(), picture, imageSize);
     size_t used = kHeadersSize;
-    static const PackPixelsFn pack = ChoosePacker();
+    std::vector<uint32_t> flattened;
     // The file holds the bottom row first.
     for (int y = picture.height() - 1; y >= 0;) {
         const int count = std::min(rowsPerChunk, y + 1);
         for (int i = 0; i < count; ++i, --y, used += rowBytes)
-            PackRow(pack, picture.row(y), picture.width(), buffer.get() + used, rowBytes);
+            PackRow(picture, y, buffer.get() + used, rowBytes, flattened);
         DWORD written = 0;
         if (!::WriteFile(file, buffer.get(), static_cast<DWORD>(used), &written, nullptr)) return ::GetLastError();
         if (written != used) return ERROR_WRITE_FAULT;
@@ -146,6 +160,19 @@ void WriteBmpFile(const Picture& picture, const std::wstring& path, bool scratch
 }  // namespace
 
 void WriteBmp(const Picture& picture, const std::wstring& path) { WriteBmpFile(picture, path, false); }
+
+std::vector<uint8_t> EncodeBmp(const Picture& picture) {
+    if (picture.empty()) throw Error(L"There is no image to encode");
+    const size_t rowBytes = RowBytes(picture.width());
+    const uint64_t imageSize = uint64_t{rowBytes} * static_cast<uint64_t>(picture.height());
+    if (imageSize > UINT32_MAX - kHeadersSize) throw Error(L"The image is too large for a bitmap file", ERROR_FILE_TOO_LARGE);
+    std::vector<uint8_t> bytes(kHeadersSize + static_cast<size_t>(imageSize));
+    PutHeaders(bytes.data(), picture, static_cast<uint32_t>(imageSize));
+    std::vector<uint32_t> flattened;
+    uint8_t* out = bytes.data() + kHeadersSize;
+    for (int y = picture.height() - 1; y >= 0; --y, out += rowBytes) PackRow(picture, y, out, rowBytes, flattened);
+    return bytes;
+}
 
 void WriteScratchBmp(const Picture& picture, const std::wstring& path) { WriteBmpFile(picture, path, true); }
 

@@ -2,11 +2,17 @@
 // Captures saved as Windows bitmaps: 24 bits per pixel, bottom-up, uncompressed, as every
 // viewer and the JPEG encoder library read them.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/picture.h"
 
 namespace pixgrab {
+
+// The picture as the bytes of a BMP file. Transparency is laid over white. Throws Error when the
+// picture is too large for the format or the memory cannot be had.
+std::vector<uint8_t> EncodeBmp(const Picture& picture);
 
 // Writes the picture as a BMP file at `path`, replacing any file there, and flushes it to disk.
 // Throws Error (naming the path, with the system's message) on failure; a failed write leaves no

@@ -11,20 +11,12 @@
 namespace pixgrab::dijpg {
 namespace {
 
-struct UnmapTraits {
-    using Handle = const void*;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
-    static void Close(Handle h) noexcept { ::UnmapViewOfFile(h); }
-};
-using UniqueView = UniqueHandle<UnmapTraits>;
-
 // The whole source file, mapped read-only: the encoder reads the rows straight from the
 // system's file cache.
 struct MappedSource {
     UniqueFile file;
     UniqueKernelHandle mapping;
-    UniqueView view;
+    UniqueMappedView view;
     uint64_t size = 0;
 
     const uint8_t* data() const noexcept { return static_cast<const uint8_t*>(view.get()); }

@@ -239,7 +239,7 @@ TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
     const auto allFiles = [&] {
         std::vector<std::wstring> paths;
         for (const std::wstring& folder : folders)
-            for (const std::wstring& name : FilesIn(folder)) paths.push_back(folder + name);
+            for (const std::wstring& name : FilesIn(folder, L"*.jpg")) paths.push_back(folder + name);
         return paths;
     };
     const int kImages = 6;

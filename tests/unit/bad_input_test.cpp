@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/capture_cycle.h"
-#include "capture/capture_file_writer.h"
+#include "capture/capture_engine.h"
+#include "capture/capture_file_store.h"
 #include "capture/capture_files.h"
 #include "capture/clipboard_reader.h"
 #include "capture/system_capture.h"
@@ -230,7 +230,9 @@ TEST_P(ClipboardImageTest, IsSavedOrStaysOnTheClipboardWithOneNotice) {
     testing::PutOnClipboard(format, bytes.data(), bytes.size(), owner.get());
     SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
     capture.Tick();
+    capture.Finish(std::chrono::seconds(60));
     capture.Tick();  // a refused image is tried again, and not reported again
+    capture.Finish(std::chrono::seconds(60));
 
     const std::vector<std::wstring> files = FilesIn(folder.path());
     if (image.savedWidth == 0) {
@@ -293,6 +295,7 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
         testing::PutOnClipboard(CF_DIB, dib.data(), dib.size(), owner.get());
         SystemCapture capture(owner.get(), view, testing::BinFolder() + L"\\DIjpg.dll");
         capture.Tick();
+        capture.Finish(std::chrono::seconds(60));
         EXPECT_TRUE(ClipboardHasImage());
         ASSERT_EQ(view.failures.size(), 1u);
         EXPECT_NE(view.failures[0].find(L"full folder path"), std::wstring::npos) << NarrowUtf8(view.failures[0]);
@@ -311,7 +314,7 @@ TEST(CaptureFolderSetting, ThatIsNoFullPathKeepsTheCapture) {
 TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
     if (!SoakRun()) GTEST_SKIP() << "runs in make soak (PIXGRAB_SOAK=1)";
     TempFolder folder;
-    CaptureFileWriter writer(testing::BinFolder() + L"\\DIjpg.dll");
+    CaptureFileStore store(testing::BinFolder() + L"\\DIjpg.dll");
     const int side = 16384;
     Picture picture;
     try {
@@ -324,10 +327,10 @@ TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
         for (int x = 0; x < side; ++x) row[x] = testing::ScreenPixel(x, y, side, side);
     }
     for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Jpeg}) {
-        const std::wstring path = folder / (format == OutputFormat::Bmp ? L"largest.bmp" : L"largest.jpg");
         const DWORD started = ::GetTickCount();
         try {
-            writer.Write(picture, path, {format, 75, 0});
+            const SYSTEMTIME when{2026, 12, 0, 6, 14, 30, 5, 0};
+            const std::wstring path = store.Publish(store.Encode(picture, {format, 75, 0}), folder.path(), when);
             WIN32_FILE_ATTRIBUTE_DATA written{};
             ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &written));
             std::printf("[ figures  ] %s of 16384 x 16384 written and read back in %.1f s, %lu MB\n",
@@ -335,7 +338,7 @@ TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
                         static_cast<unsigned long>((uint64_t{written.nFileSizeHigh} << 32 | written.nFileSizeLow) >> 20));
         } catch (const Error& error) {
             std::printf("[ outcome  ] refused: %s\n", NarrowUtf8(error.message()).c_str());
-            EXPECT_FALSE(testing::PathExists(path)) << "a refused file stays";
+            EXPECT_TRUE(testing::FilesIn(folder.path()).size() <= 1u) << "a refused file stays";
         }
     }
 }

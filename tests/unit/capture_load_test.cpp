@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/capture_cycle.h"
-#include "capture/capture_file_writer.h"
-#include "capture/capture_files.h"
+#include "capture/capture_engine.h"
+#include "capture/capture_file_store.h"
 #include "support/files.h"
+#include "support/stepped_queue.h"
 #include "support/image_files.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
@@ -102,16 +102,19 @@ public:
     }
     bool holds() const { return waiting >= 0; }
 
-    Reading Take() override {
+    DWORD Sequence() override { return sequence; }
+    Reading Take(DWORD seen, size_t) override {
         Reading reading;
-        if (waiting < 0) return reading;
+        if (waiting < 0 || seen == sequence) return reading;
         reading.status = Status::Taken;
         reading.picture = MakeCapture(waiting);
         reading.sequence = sequence;
         return reading;
     }
     void EmptyIfUnchanged(DWORD seen) override {
-        if (seen == sequence) waiting = -1;
+        if (seen != sequence) return;
+        waiting = -1;
+        ++sequence;
     }
 
     int waiting = -1;  // the capture on the clipboard, -1 when it is empty
@@ -132,6 +135,7 @@ public:
         ::FileTimeToSystemTime(&later, &now);
         return now;
     }
+    uint64_t Milliseconds() override { return static_cast<uint64_t>(seconds_) * 1000; }
 
 private:
     SYSTEMTIME start_{2026, 1, 0, 1, 0, 0, 0, 0};
@@ -139,21 +143,25 @@ private:
     std::mt19937 random_{7};
 };
 
-// The real writer, noting what it saved; `duringNextWrite` runs inside the next write, before
+// The real store, noting what it saved; `duringNextWrite` runs inside the next write, before
 // the file is made, as another program's copy would arrive then.
-class RecordingWriter : public CaptureWriter {
+class RecordingStore : public CaptureStore {
 public:
-    explicit RecordingWriter(std::wstring library) : real_(std::move(library)) {}
-    void Write(const Picture& picture, const std::wstring& path, const FormatChoice& format) override {
+    explicit RecordingStore(std::wstring library) : real_(std::move(library)) {}
+    EncodedCapture Encode(const Picture& picture, const FormatChoice& format) override {
+        return real_.Encode(picture, format);
+    }
+    std::wstring Publish(const EncodedCapture& capture, const std::wstring& folder, const SYSTEMTIME& when) override {
         if (duringNextWrite) std::exchange(duringNextWrite, nullptr)();
-        real_.Write(picture, path, format);
+        std::wstring path = real_.Publish(capture, folder, when);
         saved.push_back(path);
+        return path;
     }
     std::function<void()> duringNextWrite;
     std::vector<std::wstring> saved;
 
 private:
-    CaptureFileWriter real_;
+    CaptureFileStore real_;
 };
 
 class CountingView : public CaptureView {
@@ -161,14 +169,13 @@ public:
     explicit CountingView(std::wstring folder) : folder_(std::move(folder)) {}
     std::wstring CaptureFolder() override { return folder_; }
     FormatChoice Format() override { return format; }
-    void ShowPicture(Picture picture) override { held_ = std::move(picture); }
-    const Picture& HeldPicture() override { return held_; }
+    void ShowPicture(std::shared_ptr<const Picture> picture) override { shown_ = std::move(picture); }
     void ShowCaptureFailure(const std::wstring& message) override {
         failures.push_back(message);
         failureOnShow = true;
     }
     void ClearCaptureFailure() override { failureOnShow = false; }
-    void RefreshList() override { ++refreshes; }
+    void AddToList(const std::wstring&) override { ++refreshes; }
 
     FormatChoice format;
     std::vector<std::wstring> failures;
@@ -177,7 +184,7 @@ public:
 
 private:
     std::wstring folder_;
-    Picture held_;
+    std::shared_ptr<const Picture> shown_;
 };
 
 // Squared differences between a decoded JPEG and the capture it was made from.
@@ -244,10 +251,11 @@ TEST(CaptureLoad, EveryImageIsSavedOnceAndNothingGrows) {
 
     QueueClipboard clipboard;
     SteppingClock clock;
-    RecordingWriter writer(testing::BinFolder() + L"\\DIjpg.dll");
-    SystemFiles files;
+    RecordingStore writer(testing::BinFolder() + L"\\DIjpg.dll");
     CountingView view(folder);
-    CaptureCycle cycle(view, clipboard, clock, writer, files);
+    // The engine's three threads, run here one after the other at each tick.
+    testing::SteppedQueue taker, writing, window;
+    CaptureEngine engine(view, clipboard, clock, writer, {taker, writing, window});
 
     // After both formats and both large sizes have been through once, so the encoder library and
     // the imaging component are loaded and every buffer size has been asked for.
@@ -274,7 +282,8 @@ TEST(CaptureLoad, EveryImageIsSavedOnceAndNothingGrows) {
         if (arrival) writer.duringNextWrite = [&] { clipboard.Put(next++); };
 
         const size_t savedBefore = writer.saved.size();
-        cycle.Tick();
+        engine.Tick();
+        testing::Settle({&taker, &writing, &window});
 
         if (fault) {
             temp.Restore();

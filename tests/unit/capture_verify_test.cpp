@@ -84,18 +84,20 @@ TEST(CaptureVerification, GarbageFromTheEncoderKeepsTheImageOnTheClipboard) {
 
     SystemCapture garbage(owner.get(), view, BinFolder() + L"\\fakes\\garbage\\DIjpg.dll");
     garbage.Tick();
+    garbage.Finish(std::chrono::seconds(60));
     EXPECT_TRUE(ClipboardHasBitmap());
     ASSERT_EQ(view.failures.size(), 1u);
     EXPECT_NE(view.failures[0].find(L"does not hold the capture"), std::wstring::npos);
     EXPECT_TRUE(FilesIn(folder.path(), L"*").empty()) << "the unverified file is removed";
-    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_EQ(view.listed.size(), 0u);
 
     // The real encoder takes the same image at the next tick.
     SystemCapture real(owner.get(), view, BinFolder() + L"\\DIjpg.dll");
     real.Tick();
+    real.Finish(std::chrono::seconds(60));
     EXPECT_FALSE(ClipboardHasBitmap());
     EXPECT_EQ(FilesIn(folder.path(), L"*.jpg").size(), 1u);
-    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.listed.size(), 1u);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(ClipboardPng, APngOnlyImageIsSavedWithItsPixels) {
     ASSERT_FALSE(ClipboardHasBitmap()) << "only the PNG form is offered";
 
     capture.Tick();
+
+    capture.Finish(std::chrono::seconds(60));
     ASSERT_TRUE(view.failures.empty()) << ::testing::PrintToString(view.failures);
     auto files = testing::FilesIn(folder.path(), L"*.bmp");
     ASSERT_EQ(files.size(), 1u);
