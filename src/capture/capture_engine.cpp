@@ -148,18 +148,19 @@ void CaptureEngine::TakeNow(FormatChoice format) {
     lastTaken_ = print;
     lastTaken_->sequence = reading.sequence;
 
-    std::shared_ptr<const Picture> preview = PreviewOf(picture);
-    threads_.window.Post([this, preview] { view_.ShowPicture(preview); });
-
     Job job;
     job.sequence = reading.sequence;
     job.when = clock_.Now();
     job.format = format;
     job.heldBytes = picture->pixelBytes();
-    job.picture = std::move(picture);
+    job.picture = picture;
     heldBytes_ += job.heldBytes;
     ++jobsWaiting_;
     threads_.writer.Post([this, job = std::move(job)]() mutable { Enqueue(std::move(job)); });
+
+    // The writer starts at once; the preview is made meanwhile.
+    std::shared_ptr<const Picture> preview = PreviewOf(picture);
+    threads_.window.Post([this, preview] { view_.ShowPicture(preview); });
 }
 
 std::shared_ptr<const Picture> CaptureEngine::PreviewOf(const std::shared_ptr<const Picture>& picture) const {

@@ -17,6 +17,11 @@ ClipboardClaim::ClipboardClaim()
     if (mapping_) view_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG64)));
 }
 
+DWORD ClipboardClaim::LastClaimed() const noexcept {
+    if (!view_) return 0;
+    return static_cast<DWORD>(static_cast<uint64_t>(*static_cast<volatile LONG64*>(view_.get())) >> 32);
+}
+
 bool ClipboardClaim::Claim(DWORD sequence) noexcept {
     if (!view_) return true;
     // The block holds the sequence number and the process that claimed it, swapped as one.

@@ -19,6 +19,8 @@ public:
     // try more than once), false for every other. Without the shared block (the system refused it)
     // every claim succeeds: a lone copy loses nothing.
     bool Claim(DWORD sequence) noexcept;
+    // The clipboard sequence number some copy of the program claimed last; 0 when none did.
+    DWORD LastClaimed() const noexcept;
 
 private:
     UniqueKernelHandle mapping_;

@@ -44,7 +44,7 @@ std::vector<uint8_t> CopyData(UINT format) {
 }
 
 // Width and height from a PNG's header, to weigh it before it is decoded; 0 x 0 when it has none.
-SIZE PngSize(const std::vector<uint8_t>& bytes) {
+SIZE PngSize(std::span<const uint8_t> bytes) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return SIZE{0, 0};
     const auto big = [&](size_t at) {
@@ -79,13 +79,24 @@ Picture CopyBitmap(HBITMAP bitmap) {
     return picture;
 }
 
-// What was copied out while the clipboard was open, to be made into a picture after it closed.
-struct Copied {
-    enum class Kind { None, Png, Dib } kind = Kind::None;
-    std::vector<uint8_t> bytes;
-};
+// The picture's form that its program put first: the system makes the other bitmap forms from it on
+// request, which for a screenshot costs as much again as reading it. The clipboard must be open.
+UINT FirstPictureFormat() {
+    for (UINT format = ::EnumClipboardFormats(0); format != 0; format = ::EnumClipboardFormats(format)) {
+        if (format == CF_DIB || format == CF_DIBV5 || format == PngFormat()) return format;
+    }
+    return 0;
+}
 
 }  // namespace
+
+// What was copied out while the clipboard was open.
+struct ClipboardReader::Copied {
+    enum class Kind { None, Png, Dib } kind = Kind::None;
+    Picture picture;             // a bitmap, made straight from the clipboard's bytes in one pass
+    std::vector<uint8_t> bytes;  // a PNG, decoded once the clipboard is closed
+};
+
 
 ClipboardReader::ClipboardReader(HWND owner)
     : owner_(owner),
@@ -129,55 +140,54 @@ CaptureClipboard::Reading ClipboardReader::Take(DWORD seen, size_t budgetBytes) 
             reading.status = Status::Private;
             return reading;
         }
-        // PNG first: it is lossless and keeps transparency. Then the richest bitmap header.
-        for (UINT format : {PngFormat(), UINT{CF_DIBV5}, UINT{CF_DIB}}) {
-            if (!Available(format)) continue;
-            HANDLE data = ::GetClipboardData(format);
-            if (!data) continue;
-            GlobalLockScope<const uint8_t> locked(data);
-            if (!locked.get()) continue;
-            const std::vector<uint8_t> head(locked.get(), locked.get() + std::min<SIZE_T>(locked.size(), 4096));
-            const size_t needed = format == PngFormat() ? PixelBytes(PngSize(head)) : DibPictureBytes(
-                std::span<const uint8_t>(locked.get(), locked.size()));
-            if (needed > budgetBytes) {
-                reading.status = Status::OverBudget;
-                return reading;
-            }
-            if (!claim_.Claim(reading.sequence)) {
-                reading.status = Status::Elsewhere;
-                return reading;
-            }
-            copied.kind = format == PngFormat() ? Copied::Kind::Png : Copied::Kind::Dib;
-            copied.bytes.assign(locked.get(), locked.get() + locked.size());
-            break;
+        if (const UINT format = FirstPictureFormat()) {
+            reading.status = CopyPicture(format, reading.sequence, budgetBytes, copied);
+            if (reading.status != Status::Taken) return reading;
         }
         if (copied.kind == Copied::Kind::None) {
+            // Only a device-dependent bitmap: the system converts it while the clipboard is open.
             HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
             if (!bitmap) return reading;  // gone between the question and the opening
             BITMAP header{};
-            if (::GetObjectW(bitmap, sizeof(header), &header) &&
-                PixelBytes(SIZE{header.bmWidth, header.bmHeight < 0 ? -header.bmHeight : header.bmHeight}) >
-                    budgetBytes) {
-                reading.status = Status::OverBudget;
-                return reading;
-            }
-            if (!claim_.Claim(reading.sequence)) {
-                reading.status = Status::Elsewhere;
-                return reading;
-            }
+            ::GetObjectW(bitmap, sizeof(header), &header);
+            const SIZE size{header.bmWidth, header.bmHeight < 0 ? -header.bmHeight : header.bmHeight};
+            reading.status = Admit(PixelBytes(size), reading.sequence, budgetBytes);
+            if (reading.status != Status::Taken) return reading;
             reading.picture = CopyBitmap(bitmap);
             reading.status = Status::Taken;
             return reading;
         }
     }
-    // The clipboard is free again for everyone else; the copy is made into a picture here.
-    if (copied.kind == Copied::Kind::Png) {
-        reading.picture = LoadPictureBytes(copied.bytes.data(), copied.bytes.size());
-    } else {
-        reading.picture = PictureFromDib(copied.bytes);
-    }
+    // The clipboard is free again for everyone else; a PNG is decoded here.
+    reading.picture = copied.kind == Copied::Kind::Png ? LoadPictureBytes(copied.bytes.data(), copied.bytes.size())
+                                                       : std::move(copied.picture);
     reading.status = Status::Taken;
     return reading;
+}
+
+CaptureClipboard::Status ClipboardReader::CopyPicture(UINT format, DWORD sequence, size_t budgetBytes,
+                                                      Copied& copied) {
+    HANDLE data = ::GetClipboardData(format);
+    if (!data) return Status::NoImage;  // gone between the question and the opening
+    GlobalLockScope<const uint8_t> locked(data);
+    if (!locked.get()) ThrowLastError(L"The clipboard's image cannot be read");
+    const std::span<const uint8_t> held(locked.get(), locked.size());
+    const bool png = format == PngFormat();
+    const Status status = Admit(png ? PixelBytes(PngSize(held)) : DibPictureBytes(held), sequence, budgetBytes);
+    if (status != Status::Taken) return status;
+    if (png) {
+        copied.kind = Copied::Kind::Png;
+        copied.bytes.assign(held.begin(), held.end());
+    } else {
+        copied.kind = Copied::Kind::Dib;
+        copied.picture = PictureFromDib(held);
+    }
+    return Status::Taken;
+}
+
+CaptureClipboard::Status ClipboardReader::Admit(size_t pixelBytes, DWORD sequence, size_t budgetBytes) {
+    if (pixelBytes > budgetBytes) return Status::OverBudget;
+    return claim_.Claim(sequence) ? Status::Taken : Status::Elsewhere;
 }
 
 void ClipboardReader::EmptyIfUnchanged(DWORD sequence) {

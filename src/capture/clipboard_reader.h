@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "capture/capture_engine.h"
 #include "capture/clipboard_claim.h"
 #include "win32/handles.h"
@@ -20,6 +23,13 @@ public:
     void EmptyIfUnchanged(DWORD sequence) override;
 
 private:
+    struct Copied;
+    // Copies the picture in `format` out of the open clipboard, unless it would not fit in
+    // `budgetBytes` or another running copy of the program took it first.
+    Status CopyPicture(UINT format, DWORD sequence, size_t budgetBytes, Copied& copied);
+    // Taken when a picture of `pixelBytes` fits the budget and no other copy claimed it first.
+    Status Admit(size_t pixelBytes, DWORD sequence, size_t budgetBytes);
+
     HWND owner_;
     UniqueWindow reader_;
     ClipboardClaim claim_;

@@ -173,6 +173,30 @@ uint32_t PaletteColour(std::span<const uint8_t> bytes, const DibLayout& layout, 
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
 }
 
+// The form nearly every screenshot takes: 32 bits, B, G, R and a fourth byte, which is alpha or
+// nothing. A straight copy of each row, the fourth byte kept or cleared.
+bool IsPlain32Bit(const DibLayout& layout) noexcept {
+    return layout.bitCount == 32 && layout.redMask == 0xFF0000u && layout.greenMask == 0x00FF00u &&
+           layout.blueMask == 0x0000FFu && (layout.alphaMask == 0 || layout.alphaMask == 0xFF000000u);
+}
+
+bool ConvertPlain32Bit(const DibLayout& layout, std::span<const uint8_t> bytes, uint32_t* out, size_t outStride) {
+    const uint32_t keep = layout.alphaMask != 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    uint32_t alphaSeen = 0;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        const size_t stored = layout.topDown ? static_cast<size_t>(y) : static_cast<size_t>(layout.height - 1 - y);
+        const uint8_t* row = bytes.data() + layout.pixelOffset + stored * layout.stride;
+        uint32_t* target = out + static_cast<size_t>(y) * outStride;
+        std::memcpy(target, row, static_cast<size_t>(layout.width) * 4);
+        for (int32_t x = 0; x < layout.width; ++x) {
+            target[x] &= keep;
+            alphaSeen |= target[x];
+        }
+    }
+    return layout.alphaMask != 0 && (alphaSeen >> 24) != 0;
+}
+
+
 }  // namespace
 
 std::optional<DibLayout> ReadDibLayout(std::span<const uint8_t> bytes, std::wstring& reason) {
@@ -188,6 +212,7 @@ std::optional<DibLayout> ReadBmpFileLayout(std::span<const uint8_t> bytes, std::
 }
 
 bool ConvertDibPixels(const DibLayout& layout, std::span<const uint8_t> bytes, uint32_t* out, size_t outStride) {
+    if (IsPlain32Bit(layout)) return ConvertPlain32Bit(layout, bytes, out, outStride);
     const Channel red = ChannelOf(layout.redMask), green = ChannelOf(layout.greenMask),
                   blue = ChannelOf(layout.blueMask), alpha = ChannelOf(layout.alphaMask);
     const size_t entry = layout.paletteEntrySize;

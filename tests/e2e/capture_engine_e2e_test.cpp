@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
 
 #include "capture/naming.h"
 #include "e2e/program_fixture.h"
+#include "support/dib.h"
 #include "support/image_files.h"
 #include "support/test_pictures.h"
 #include "support/window_probes.h"
@@ -154,6 +156,7 @@ TEST_F(CaptureEngineEndToEnd, AProgramRacingForTheNextNameKeepsItsFiles) {
     ::Sleep(2000);
     stop = true;
     racer.join();
+    std::printf("[ figures  ] the racing program made %zu of the names first\n", made.size());
     ASSERT_TRUE(WaitUntil([&] { return Captures().size() >= pictures.size() + made.size(); }, kCaptureWait));
     for (const std::wstring& name : made) EXPECT_EQ(ReadFileBytes(Join(folder, name)), "theirs") << NarrowUtf8(name);
     size_t captured = 0;
@@ -192,6 +195,40 @@ TEST_F(CaptureEngineEndToEnd, ABurstIntoAFolderThatCannotBeMadeIsKeptThenSavedIn
     ::Sleep(500);
     ExpectSavedInOrder(folder, pictures);
     EXPECT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, seconds(5)));
+}
+
+// The largest picture the program takes, 16384 x 16384 (a gigabyte), while another thread keeps
+// asking the window for an answer: it is saved and the window answers all along. (How fast it
+// answers is a figure of capture_bench; under Wine the whole system pauses while a gigabyte moves
+// between two programs, whatever the window does.)
+TEST_F(CaptureEngineEndToEnd, TheWindowAnswersAllAlongWhileTheLargestPictureIsCaptured) {
+    UniqueGlobal dib = ScreenDib(16384, 16384);
+    if (!dib) GTEST_SKIP() << "no memory here for a picture of a gigabyte";
+    std::atomic<bool> stop{false};
+    std::atomic<int> answers{0}, silences{0};
+    std::thread asker([&] {
+        while (!stop) {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result)) {
+                ++answers;
+            } else {
+                ++silences;
+            }
+            ::Sleep(50);
+        }
+    });
+    PutOnClipboard(CF_DIB, std::move(dib));
+    const bool saved = WaitUntil([&] { return Captures().size() == 1; }, seconds(180));
+    stop = true;
+    asker.join();
+    EXPECT_TRUE(saved) << "the picture was not saved";
+    EXPECT_EQ(silences, 0) << "the window did not answer within 10 s";
+    EXPECT_GE(answers, 10) << "the window answered too rarely while it captured";
+    if (saved) {
+        const JpegFile jpeg = ReadJpegFile(Join(CaptureFolder(), Captures()[0]));
+        EXPECT_EQ(jpeg.image.width, 16384);
+        EXPECT_EQ(jpeg.image.height, 16384);
+    }
 }
 
 TEST_F(CaptureEngineEndToEnd, ClosingDuringAWriteLeavesACompleteFileOrThePictureOnTheClipboard) {

@@ -224,17 +224,10 @@ TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
     HWND otherMain = other.WaitForWindow(MainWindow::kClassName);
     ASSERT_NE(otherMain, nullptr);
 
-    // Their ticks half an interval apart, so that turns alternate: Start sets the timer anew.
     const auto command = [](HWND window, UINT id) {
         DWORD_PTR result = 0;
         ::SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_ABORTIFHUNG, 5000, &result);
     };
-    command(main_, ids::stopCapture);
-    command(otherMain, ids::stopCapture);
-    command(main_, ids::startCapture);
-    ::Sleep(1500);
-    command(otherMain, ids::startCapture);
-
     const std::wstring folders[] = {CaptureFolder(), otherCopy.defaultCaptureFolder()};
     const auto allFiles = [&] {
         std::vector<std::wstring> paths;
@@ -242,13 +235,22 @@ TEST_F(FaultsEndToEnd, TwoCopiesAtOnceSaveEveryImageWithoutClashing) {
             for (const std::wstring& name : FilesIn(folder, L"*.jpg")) paths.push_back(folder + name);
         return paths;
     };
-    const int kImages = 6;
-    for (int number = 1; number <= kImages; ++number) {
+    const auto copyAndWait = [&](int number) {
         PutPictureOnClipboard(NumberedPicture(number));
         ASSERT_TRUE(WaitUntil([&] { return allFiles().size() >= static_cast<size_t>(number); }, kCaptureWait))
             << "image " << number << " was not saved";
         ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
-    }
+    };
+    // Both hear of every copy at once; one of them takes it.
+    const int kImages = 6;
+    for (int number = 1; number <= kImages - 2; ++number) copyAndWait(number);
+    // Each one also captures while the other is stopped.
+    command(otherMain, ids::stopCapture);
+    copyAndWait(kImages - 1);
+    command(otherMain, ids::startCapture);
+    command(main_, ids::stopCapture);
+    copyAndWait(kImages);
+    command(main_, ids::startCapture);
     ::Sleep(4000);  // one more tick of each saves nothing
 
     std::vector<int> widths;

@@ -15,14 +15,12 @@
 #include "support/program.h"
 #include "support/setting_guard.h"
 #include "support/wait.h"
+#include "support/window_probes.h"
 
 namespace pixgrab::e2e {
 
 // The end-to-end tests are written in the words of the shared test support.
 using namespace pixgrab::testing;
-
-// A control of the running program by its id, wherever it sits among the window's descendants.
-HWND FindControl(HWND main, UINT id);
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -6,6 +6,23 @@
 
 namespace pixgrab::testing {
 
+HWND FindControl(HWND window, UINT id) {
+    struct Search {
+        UINT id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            if (static_cast<UINT>(::GetDlgCtrlID(child)) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::wstring WindowText(HWND window) {
     wchar_t buffer[1024] = {};
     DWORD_PTR length = 0;

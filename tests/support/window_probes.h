@@ -10,6 +10,10 @@
 
 namespace pixgrab::testing {
 
+// A control of a window (of this program or another) by its id, wherever it sits among the
+// window's descendants; null when there is none.
+HWND FindControl(HWND window, UINT id);
+
 // The window's text, asked for with WM_GETTEXT; empty when the window does not answer in 5 s.
 std::wstring WindowText(HWND window);
 // The items of a list box, in their order.
