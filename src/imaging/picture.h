@@ -1,6 +1,7 @@
 #pragma once
-// The picture held by visor2: a full-size image as a 32-bit top-down DIB section (0x00RRGGBB
-// pixels), the source of every save and every preview.
+// A picture: a full-size image as a 32-bit top-down DIB section, the source of every save and
+// every preview. Pixels are 0x00RRGGBB; a picture that carries transparency (hasAlpha) keeps its
+// alpha, not premultiplied, in the top byte: 0xAARRGGBB.
 
 #include <windows.h>
 
@@ -25,6 +26,10 @@ public:
     bool empty() const noexcept { return !bitmap_; }
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
+    bool hasAlpha() const noexcept { return hasAlpha_; }
+    // Says the top bytes are alpha. Without it they are zero, whatever a source put there.
+    void SetHasAlpha(bool hasAlpha) noexcept { hasAlpha_ = hasAlpha; }
+    size_t pixelBytes() const noexcept { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
     HBITMAP bitmap() const noexcept { return bitmap_.get(); }
 
     // Row y (0 = top), width() pixels of 0x00RRGGBB.
@@ -45,6 +50,16 @@ private:
     uint32_t* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    bool hasAlpha_ = false;
 };
+
+// An opaque 0x00RRGGBB pixel for 0xAARRGGBB laid over white: what a format without transparency
+// shows where the picture is transparent (rather than the colour hidden under it, often black).
+inline uint32_t OverWhite(uint32_t pixel) noexcept {
+    const uint32_t alpha = pixel >> 24;
+    const uint32_t white = (255 - alpha) * 255;
+    const auto channel = [&](int shift) { return (((pixel >> shift) & 0xFF) * alpha + white + 127) / 255; };
+    return channel(16) << 16 | channel(8) << 8 | channel(0);
+}
 
 }  // namespace pixgrab
