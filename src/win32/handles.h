@@ -65,6 +65,7 @@ inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void DestroyAcceleratorTable(HACCEL h) noexcept { ::DestroyAcceleratorTable(h); }
 inline void DeleteDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void GlobalFreeHandle(HGLOBAL h) noexcept { ::GlobalFree(h); }
+inline void UnmapView(const void* view) noexcept { ::UnmapViewOfFile(view); }
 }  // namespace handle_traits
 
 using UniqueFile = UniqueHandle<handle_traits::File>;
@@ -82,6 +83,7 @@ using UniqueMenu = UniqueHandle<handle_traits::NullIsInvalid<HMENU, handle_trait
 using UniqueAccelerators = UniqueHandle<handle_traits::NullIsInvalid<HACCEL, handle_traits::DestroyAcceleratorTable>>;
 using UniqueMemoryDc = UniqueHandle<handle_traits::NullIsInvalid<HDC, handle_traits::DeleteDc>>;
 using UniqueGlobal = UniqueHandle<handle_traits::NullIsInvalid<HGLOBAL, handle_traits::GlobalFreeHandle>>;
+using UniqueMappedView = UniqueHandle<handle_traits::NullIsInvalid<const void*, handle_traits::UnmapView>>;
 
 // A DC obtained with GetDC: released against the window it came from.
 class WindowDc {
