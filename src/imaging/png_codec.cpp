@@ -3,7 +3,8 @@
 #include <new>
 
 #include "imaging/decoding.h"
-#include "imaging/png_rows.h"
+#include "imaging/png_reader.h"
+#include "imaging/png_writer.h"
 #include "win32/errors.h"
 
 namespace pixgrab {

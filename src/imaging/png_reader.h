@@ -1,5 +1,5 @@
 #pragma once
-// PNG bytes to rows of pixels and back, on libpng: the one place that sees libpng. Pixels are
+// PNG bytes to rows of pixels, on libpng: the one place that sees libpng. Pixels come out as
 // 0x00RRGGBB, or 0xAARRGGBB (straight alpha) with alpha, as pictures hold them. No system calls,
 // so this builds natively too (fuzz targets).
 //
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "imaging/pixel_rows.h"
 
@@ -53,22 +52,5 @@ public:
 private:
     std::unique_ptr<Session> session_;
 };
-
-// How the writer compresses; the values are libpng's and zlib's own.
-struct PngSettings {
-    enum Filter : int { kNone = 0x08, kSub = 0x10, kUp = 0x20, kAverage = 0x40, kPaeth = 0x80, kAll = 0xF8 };
-    enum Strategy : int { kDefault = 0, kFiltered = 1, kHuffmanOnly = 2, kRle = 3 };
-    int level = 6;  // zlib's 0..9
-    int filters = kAll;
-    int strategy = kDefault;
-};
-
-// What the program writes captures with, chosen by measuring on screenshots (bench/png_bench.cpp).
-PngSettings ScreenshotPngSettings() noexcept;
-
-// The rows as a PNG appended to `out`: RGB, or RGBA when `alpha` (straight, as held), 8 bits a
-// channel, not interlaced. False only when memory runs out.
-bool EncodePngRows(const uint32_t* pixels, size_t stride, int width, int height, bool alpha,
-                   const PngSettings& settings, std::vector<uint8_t>& out) noexcept;
 
 }  // namespace pixgrab
