@@ -12,8 +12,9 @@
 namespace pixgrab {
 
 // The picture as a PNG file's bytes: RGB for an opaque picture, RGBA when it has alpha (kept as
-// it is). Lossless: decoding gives back exactly the picture's pixels. Throws Error when memory
-// runs out. Pure computation: safe on any thread, no COM.
+// it is). Lossless: decoding gives back exactly the picture's pixels. Compressed on one thread per
+// processor for the length of the call (the calling thread is one of them); no COM, callable from
+// any thread. Throws Error when memory runs out.
 std::vector<uint8_t> EncodePng(const Picture& picture);
 
 // The picture a PNG holds. With a box (both sides above zero), a smaller picture that still covers
