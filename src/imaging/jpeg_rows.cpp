@@ -15,7 +15,6 @@ struct JpegReader::Session {
     jpeg_error_mgr errors{};
     void* jump[5];  // for GCC's built-in jump: the C runtime's longjmp on 64-bit MinGW unwinds
                     // through SEH, which is not dependable across libjpeg's frames
-    char message[JMSG_LENGTH_MAX] = "";
     std::span<const uint8_t> bytes;
     bool created = false;
     bool started = false;
@@ -35,8 +34,7 @@ struct JpegReader::Session {
 namespace {
 
 [[noreturn]] void JumpOnError(j_common_ptr cinfo) {
-    auto* session = reinterpret_cast<JpegReader::Session*>(cinfo->client_data);
-    (*cinfo->err->format_message)(cinfo, session->message);
+    auto* session = static_cast<JpegReader::Session*>(cinfo->client_data);
     __builtin_longjmp(session->jump, 1);
 }
 
@@ -66,7 +64,6 @@ JpegReader::~JpegReader() {
 
 long JpegReader::warnings() const noexcept { return session_->errors.num_warnings; }
 JpegFailure JpegReader::failure() const noexcept { return session_->failure; }
-const char* JpegReader::message() const noexcept { return session_->message; }
 
 bool JpegReader::ReadInfo(JpegInfo& info) noexcept {
     Session& s = *session_;

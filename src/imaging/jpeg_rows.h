@@ -50,7 +50,6 @@ public:
     // just written cannot accept it.
     long warnings() const noexcept;
     JpegFailure failure() const noexcept;
-    const char* message() const noexcept;  // libjpeg's own words, for diagnostics
 
     struct Session;  // the library's state, in the .cpp: its callbacks reach it too
 

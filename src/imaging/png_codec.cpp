@@ -1,6 +1,8 @@
 #include "imaging/png_codec.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "imaging/decoding.h"
 #include "imaging/png_reader.h"
@@ -34,12 +36,6 @@ Picture DecodeInterlacedShrunk(PngReader& reader, const PngInfo& info, int facto
 
 std::vector<uint8_t> EncodePng(const Picture& picture) {
     std::vector<uint8_t> out;
-    try {
-        // About what a screenshot compresses to, so the buffer seldom grows.
-        out.reserve(picture.pixelBytes() / 8);
-    } catch (const std::bad_alloc&) {
-        throw Error(L"Not enough memory to compress the image");
-    }
     if (!EncodePngRows(picture.pixels(), static_cast<size_t>(picture.width()), picture.width(), picture.height(),
                        picture.hasAlpha(), ScreenshotPngSettings(), out)) {
         throw Error(L"Not enough memory to compress the image");

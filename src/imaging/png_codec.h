@@ -13,7 +13,7 @@ namespace pixgrab {
 
 // The picture as a PNG file's bytes: RGB for an opaque picture, RGBA when it has alpha (kept as
 // it is). Lossless: decoding gives back exactly the picture's pixels. Compressed on one thread per
-// processor for the length of the call (the calling thread is one of them); no COM, callable from
+// processor (up to 8) for the length of the call (the calling thread is one of them); no COM, callable from
 // any thread. Throws Error when memory runs out.
 std::vector<uint8_t> EncodePng(const Picture& picture);
 

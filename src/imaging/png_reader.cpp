@@ -9,7 +9,6 @@ namespace pixgrab {
 struct PngReader::Session {
     void* jump[5];  // for GCC's built-in jump: the C runtime's longjmp on 64-bit MinGW unwinds
                     // through SEH, which is not dependable across libpng's frames
-    char message[160] = "";
     bool outOfMemory = false;
     std::span<const uint8_t> bytes;
     size_t position = 0;
@@ -31,7 +30,6 @@ using Session = PngReader::Session;
 
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp message) {
     auto* session = static_cast<Session*>(png_get_error_ptr(png));
-    std::strncpy(session->message, message ? message : "", sizeof session->message - 1);
     session->outOfMemory = message && (std::strstr(message, "memory") || std::strstr(message, "Memory"));
     __builtin_longjmp(session->jump, 1);
 }
@@ -64,7 +62,6 @@ PngReader::~PngReader() {
 }
 
 PngFailure PngReader::failure() const noexcept { return session_->failure; }
-const char* PngReader::message() const noexcept { return session_->message; }
 
 bool PngReader::ReadInfo(PngInfo& info) noexcept {
     Session& s = *session_;

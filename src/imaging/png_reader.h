@@ -45,7 +45,6 @@ public:
     bool ReadRows(RowSink& sink) noexcept;
 
     PngFailure failure() const noexcept;
-    const char* message() const noexcept;  // libpng's own words, for diagnostics
 
     struct Session;  // the library's state, in the .cpp: its callbacks reach it too
 

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kWindow = 32768;           // how far back deflate looks
 constexpr size_t kBatchBytes = 256 * 1024;  // filtered bytes handed to deflate at a time
 constexpr int kStripeRowsAtLeast = 64;      // fewer, and a stripe's start-up is not worth a thread
+constexpr int kMostThreads = 8;             // more gain little and add a seam (tens of bytes) each
 constexpr size_t kChunkBytes = 1 << 20;     // most bytes in one IDAT chunk
 
 // The picture's rows and how the PNG stores them.
@@ -247,8 +248,9 @@ bool EncodePngRows(const uint32_t* pixels, size_t stride, int width, int height,
     // arithmetic takes on Windows.
     if (width <= 0 || height <= 0 || source.filteredRowBytes() * static_cast<size_t>(height) > LONG_MAX) return false;
     try {
-        const int threads =
-            settings.threads > 0 ? settings.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        const int threads = settings.threads > 0
+                                ? settings.threads
+                                : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
         const int count = std::clamp(height / kStripeRowsAtLeast, 1, threads);
         std::vector<Stripe> stripes(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k) {

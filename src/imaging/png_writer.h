@@ -19,7 +19,7 @@ enum class PngFilter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
 struct PngSettings {
     int level = 5;                     // zlib's 1..9
     PngFilter filter = PngFilter::kSub;
-    int threads = 0;                   // 0: one per processor
+    int threads = 0;                   // 0: one per processor, up to 8
 };
 
 // What captures are written with, chosen by measuring on screenshots (bench/png_bench.cpp).

@@ -295,6 +295,96 @@ Bytes Compressed(const Bytes& raw) {
     return out;
 }
 
+// A file of any colour type and depth: the rows' raw bytes each behind filter byte 0, and the
+// chunks (PLTE, tRNS) that go between the header and the image data.
+Bytes PngOf(int width, int height, uint8_t depth, uint8_t colourType, const std::vector<std::pair<const char*, Bytes>>& chunks,
+            const std::function<Bytes(int)>& row) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        const Bytes bytes = row(y);
+        raw.insert(raw.end(), bytes.begin(), bytes.end());
+    }
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBigEndian(header, static_cast<uint32_t>(width));
+    PutBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {depth, colourType, 0, 0, 0});
+    AppendChunk(png, "IHDR", header);
+    for (const auto& [type, data] : chunks) AppendChunk(png, type, data);
+    AppendChunk(png, "IDAT", Compressed(raw));
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+uint32_t Grey(uint32_t g) { return g << 16 | g << 8 | g; }
+
+TEST(PngDecoder, ReadsGreyPaletteLowAndHighDepthsAndTransparentColours) {
+    constexpr int kWidth = 5, kHeight = 3;
+    const auto each = [](int bytesPerPixel, const std::function<Bytes(int, int)>& pixel) {
+        return [=](int y) {
+            Bytes row;
+            for (int x = 0; x < kWidth; ++x) {
+                const Bytes p = pixel(x, y);
+                row.insert(row.end(), p.begin(), p.begin() + bytesPerPixel);
+            }
+            return row;
+        };
+    };
+    const Bytes palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    const Bytes paletteAlpha = {0, 128};  // entry 0 transparent, entry 1 half; the rest opaque
+    struct Case {
+        const char* name;
+        uint8_t depth, colourType;
+        std::vector<std::pair<const char*, Bytes>> chunks;
+        std::function<Bytes(int)> row;
+        std::function<uint32_t(int, int)> expected;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"grey, 8 bits", 8, 0, {}, each(1, [](int x, int y) { return Bytes{uint8_t(x * 50 + y)}; }),
+         [](int x, int y) { return Grey(x * 50 + y); }, false},
+        {"grey, 1 bit", 1, 0, {},
+         [](int y) {
+             uint8_t bits = 0;
+             for (int x = 0; x < kWidth; ++x) bits |= uint8_t(((x + y) & 1) << (7 - x));
+             return Bytes{bits};
+         },
+         [](int x, int y) { return (x + y) & 1 ? 0xFFFFFFu : 0u; }, false},
+        {"grey with alpha", 8, 4, {}, each(2, [](int x, int y) { return Bytes{uint8_t(x * 50), uint8_t(y * 100)}; }),
+         [](int x, int y) { return uint32_t(y * 100) << 24 | Grey(x * 50); }, true},
+        {"grey with a transparent grey", 8, 0, {{"tRNS", {0, 100}}},
+         each(1, [](int x, int) { return Bytes{uint8_t(x == 2 ? 100 : 10 * x)}; }),
+         [](int x, int) { return x == 2 ? Grey(100) : 0xFF000000u | Grey(10 * x); }, true},
+        {"palette", 8, 3, {{"PLTE", palette}}, each(1, [](int x, int y) { return Bytes{uint8_t((x + y) % 4)}; }),
+         [&](int x, int y) { return colours[(x + y) % 4]; }, false},
+        {"palette with transparent entries", 8, 3, {{"PLTE", palette}, {"tRNS", paletteAlpha}},
+         each(1, [](int x, int y) { return Bytes{uint8_t((x + y) % 4)}; }),
+         [&](int x, int y) {
+             const int i = (x + y) % 4;
+             return uint32_t(i == 0 ? 0 : i == 1 ? 128 : 255) << 24 | colours[i];
+         },
+         true},
+        {"RGB, 16 bits", 16, 2, {},
+         each(6, [](int x, int y) {
+             const uint8_t r = uint8_t(x * 60), g = uint8_t(y * 90), b = uint8_t(x + y);
+             return Bytes{r, r, g, g, b, b};  // 257 times each 8-bit value
+         }),
+         [](int x, int y) { return uint32_t(x * 60) << 16 | uint32_t(y * 90) << 8 | uint32_t(x + y); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = DecodePng(PngOf(kWidth, kHeight, c.depth, c.colourType, c.chunks, c.row));
+        ASSERT_EQ(picture.width(), kWidth);
+        ASSERT_EQ(picture.height(), kHeight);
+        EXPECT_EQ(picture.hasAlpha(), c.alpha);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(picture.row(y)[x], c.expected(x, y)) << "pixel " << x << "," << y;
+    }
+}
+
 TEST(PngDecoder, RefusesBadDataWithAShortReasonAtFullSizeAndForAPreview) {
     const Bytes good = EncodePng(testing::ScreenPicture(64, 48));
     const auto cut = [&](size_t size) { return Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(size)); };
