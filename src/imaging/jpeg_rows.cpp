@@ -7,14 +7,14 @@
 #include <jerror.h>
 
 #include "imaging/box_shrink.h"
+#include "imaging/error_jump.h"
 
 namespace pixgrab {
 
 struct JpegReader::Session {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
-    void* jump[5];  // for GCC's built-in jump: the C runtime's longjmp on 64-bit MinGW unwinds
-                    // through SEH, which is not dependable across libjpeg's frames
+    ErrorJump jump;
     std::span<const uint8_t> bytes;
     bool created = false;
     bool started = false;
@@ -35,7 +35,7 @@ namespace {
 
 [[noreturn]] void JumpOnError(j_common_ptr cinfo) {
     auto* session = static_cast<JpegReader::Session*>(cinfo->client_data);
-    __builtin_longjmp(session->jump, 1);
+    PIXGRAB_TAKE_ERROR_JUMP(session->jump);
 }
 
 void IgnoreMessage(j_common_ptr) {}  // warnings are counted, with no console to go to
@@ -76,7 +76,7 @@ bool JpegReader::ReadInfo(JpegInfo& info) noexcept {
     s.errors.error_exit = JumpOnError;
     s.errors.output_message = IgnoreMessage;
     s.cinfo.client_data = &s;
-    if (__builtin_setjmp(s.jump)) return s.Failed();
+    if (PIXGRAB_ARM_ERROR_JUMP(s.jump)) return s.Failed();
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
     jpeg_mem_src(&s.cinfo, b.data(), static_cast<unsigned long>(b.size()));
@@ -89,7 +89,7 @@ bool JpegReader::ReadInfo(JpegInfo& info) noexcept {
 bool JpegReader::Start(int denominator, int& width, int& height) noexcept {
     Session& s = *session_;
     if (!s.created || s.started || s.failure != JpegFailure::kNone) return s.Fail(JpegFailure::kDamaged);
-    if (__builtin_setjmp(s.jump)) return s.Failed();
+    if (PIXGRAB_ARM_ERROR_JUMP(s.jump)) return s.Failed();
     s.cinfo.scale_num = 1;
     s.cinfo.scale_denom = static_cast<unsigned int>(denominator);
     // The picture's own layout: B, G, R and a fourth byte (cleared row by row). Four-ink images
@@ -110,7 +110,7 @@ bool JpegReader::Start(int denominator, int& width, int& height) noexcept {
 bool JpegReader::ReadRows(RowSink& sink) noexcept {
     Session& s = *session_;
     if (!s.started || s.failure != JpegFailure::kNone) return s.Fail(JpegFailure::kDamaged);
-    if (__builtin_setjmp(s.jump)) return s.Failed();
+    if (PIXGRAB_ARM_ERROR_JUMP(s.jump)) return s.Failed();
     const int width = static_cast<int>(s.cinfo.output_width);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const int y = static_cast<int>(s.cinfo.output_scanline);

@@ -4,11 +4,12 @@
 
 #include <png.h>
 
+#include "imaging/error_jump.h"
+
 namespace pixgrab {
 
 struct PngReader::Session {
-    void* jump[5];  // for GCC's built-in jump: the C runtime's longjmp on 64-bit MinGW unwinds
-                    // through SEH, which is not dependable across libpng's frames
+    ErrorJump jump;
     bool outOfMemory = false;
     std::span<const uint8_t> bytes;
     size_t position = 0;
@@ -31,7 +32,7 @@ using Session = PngReader::Session;
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp message) {
     auto* session = static_cast<Session*>(png_get_error_ptr(png));
     session->outOfMemory = message && (std::strstr(message, "memory") || std::strstr(message, "Memory"));
-    __builtin_longjmp(session->jump, 1);
+    PIXGRAB_TAKE_ERROR_JUMP(session->jump);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}  // no console to go to; damage that matters is an error
@@ -68,7 +69,7 @@ bool PngReader::ReadInfo(PngInfo& info) noexcept {
     if (s.png) return s.Fail(PngFailure::kDamaged);  // read once only
     if (s.bytes.size() < 8 || png_sig_cmp(s.bytes.data(), 0, 8) != 0) return s.Fail(PngFailure::kNotPng);
     // Armed before the structure is made: libpng reports a failure to make it through the same jump.
-    if (__builtin_setjmp(s.jump)) return s.Failed();
+    if (PIXGRAB_ARM_ERROR_JUMP(s.jump)) return s.Failed();
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, JumpOnError, IgnoreWarning);
     if (!s.png) return s.Fail(PngFailure::kNoMemory);
     s.info = png_create_info_struct(s.png);
@@ -92,7 +93,7 @@ bool PngReader::ReadInfo(PngInfo& info) noexcept {
 bool PngReader::ReadRows(RowSink& sink) noexcept {
     Session& s = *session_;
     if (!s.png || s.failure != PngFailure::kNone) return s.Fail(PngFailure::kDamaged);
-    if (__builtin_setjmp(s.jump)) return s.Failed();
+    if (PIXGRAB_ARM_ERROR_JUMP(s.jump)) return s.Failed();
     // Whatever the file holds comes out as B, G, R, A bytes: the picture's 0xAARRGGBB. Palettes,
     // grey and fewer than 8 bits are widened, 16 bits rounded to 8, a transparent colour becomes
     // alpha, and an opaque image gets a zero fourth byte.
