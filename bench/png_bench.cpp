@@ -115,9 +115,9 @@ void BenchWriter(int width, int height, int runs) {
         std::printf("%-20s EncodePng %.0f MB/s, WIC %.0f MB/s (24-bit pixels, median)%s\n", "",
                     megabytes / mine.median * 1000, megabytes / theirs.median * 1000,
                     RoundTripsExactly(picture, ours) ? "" : "   ROUND TRIP NOT EXACT");
-        std::printf("%-20s beside: BMP %zu bytes (PNG is %.1f%%), JPEG q75 %zu bytes (PNG is %.1fx)\n", "",
-                    BmpBytes(picture), 100.0 * ours.size() / BmpBytes(picture), JpegBytes(picture, 75),
-                    static_cast<double>(ours.size()) / JpegBytes(picture, 75));
+        const size_t bmp = BmpBytes(picture), jpeg = JpegBytes(picture, 75);
+        std::printf("%-20s beside: BMP %zu bytes (PNG is %.1f%%), JPEG q75 %zu bytes (PNG is %.1fx)\n", "", bmp,
+                    100.0 * ours.size() / bmp, jpeg, static_cast<double>(ours.size()) / jpeg);
     }
 }
 
