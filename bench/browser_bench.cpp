@@ -220,7 +220,7 @@ int Run() {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     ::GetFileAttributesExW(jpeg.c_str(), GetFileExInfoStandard, &info);
     std::printf("3840 x 2160 JPEG: %lu bytes\n", static_cast<unsigned long>(info.nFileSizeLow));
-    LoadPictureFile(jpeg);  // first use starts COM and the imaging factory; not part of a click
+    LoadPictureFile(jpeg);  // a first read puts the file in the cache; not part of a click
 
     Measure("LoadPictureFile 3840x2160 JPEG", 7, 0, [&] { LoadPictureFile(jpeg); });
     const Picture shown = LoadPictureFile(jpeg);

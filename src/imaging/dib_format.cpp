@@ -211,6 +211,16 @@ std::optional<DibLayout> ReadBmpFileLayout(std::span<const uint8_t> bytes, std::
     return ReadLayoutAt(bytes, kFileHeader, Field<uint32_t>(bytes, 10), reason);
 }
 
+std::optional<std::pair<int32_t, int32_t>> ReadBmpFileSize(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kFileHeader || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+    DibLayout layout;
+    uint32_t compression = 0, headerSize = 0, coloursUsed = 0;
+    bool core = false;
+    std::wstring reason;
+    if (!ReadHeader(bytes, kFileHeader, layout, compression, headerSize, coloursUsed, core, reason)) return std::nullopt;
+    return std::pair{layout.width, layout.height};
+}
+
 bool ConvertDibPixels(const DibLayout& layout, std::span<const uint8_t> bytes, uint32_t* out, size_t outStride) {
     if (IsPlain32Bit(layout)) return ConvertPlain32Bit(layout, bytes, out, outStride);
     const Channel red = ChannelOf(layout.redMask), green = ChannelOf(layout.greenMask),

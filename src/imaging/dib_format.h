@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace pixgrab {
 
@@ -36,6 +37,11 @@ std::optional<DibLayout> ReadDibLayout(std::span<const uint8_t> bytes, std::wstr
 // The same for a BMP file: the 14-byte file header, then a DIB whose rows start where the file
 // header says.
 std::optional<DibLayout> ReadBmpFileLayout(std::span<const uint8_t> bytes, std::wstring& reason);
+
+// The size the header of a BMP file claims, or nothing when there is no header to read; the rows
+// are not looked at. So a file claiming more pixels than can be held is refused as too large
+// rather than as cut short.
+std::optional<std::pair<int32_t, int32_t>> ReadBmpFileSize(std::span<const uint8_t> bytes);
 
 // Writes the pixels as 0xAARRGGBB, top row first, `outStride` pixels from one row to the next.
 // Pixels without alpha get alpha 0. Returns whether the alpha channel is real: the layout has one
