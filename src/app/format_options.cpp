@@ -11,8 +11,10 @@ void ShowFormatOptions(const Layout& layout, OutputFormat format) {
 
 FormatChoice ReadFormatChoice(const Layout& layout) {
     FormatChoice choice;
-    bool bmp = ::SendMessageW(layout.Control(ids::bmpOption), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    choice.format = bmp ? OutputFormat::Bmp : OutputFormat::Jpeg;
+    const auto checked = [&](UINT id) { return ::SendMessageW(layout.Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    choice.format = checked(ids::bmpOption) ? OutputFormat::Bmp
+                    : checked(ids::pngOption) ? OutputFormat::Png
+                                              : OutputFormat::Jpeg;
     choice.quality = ScrollBarValue(layout.Control(ids::qualityBar));
     choice.progressive = static_cast<int>(::SendMessageW(layout.Control(ids::progressiveCheck), BM_GETCHECK, 0, 0));
     return choice;

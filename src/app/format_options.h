@@ -6,11 +6,11 @@
 
 namespace pixgrab {
 
-// opbmp/opjpg clicked: the JPEG settings (Frame3 and everything in it) can be used only while
+// A format option clicked: the JPEG settings (Frame3 and everything in it) can be used only while
 // JPEG is chosen. Their values stay as they are.
 void ShowFormatOptions(const Layout& layout, OutputFormat format);
 
-// The choice as the controls hold it now: BMP when opbmp is set, JPEG otherwise.
+// The choice as the controls hold it now: BMP when opbmp is set, PNG when opng is, JPEG otherwise.
 FormatChoice ReadFormatChoice(const Layout& layout);
 
 // The JPEG quality scroll bar's range and starting value.

@@ -24,6 +24,7 @@ const CommandRoute<MainWindow> MainWindow::kCommandRoutes[] = {
     {ids::browseButton, BN_CLICKED, &MainWindow::ChooseCaptureFolder},
     {ids::bmpOption, BN_CLICKED, &MainWindow::ChooseBmp},
     {ids::jpegOption, BN_CLICKED, &MainWindow::ChooseJpeg},
+    {ids::pngOption, BN_CLICKED, &MainWindow::ChoosePng},
     {ids::imageList, LBN_SELCHANGE, &MainWindow::ShowSelectedImage},
 };
 
@@ -58,5 +59,6 @@ void MainWindow::StopFromTray() { captureSwitch_->Stop(TrayMenuPair()); }
 
 void MainWindow::ChooseBmp() { ShowFormatOptions(layout(), OutputFormat::Bmp); }
 void MainWindow::ChooseJpeg() { ShowFormatOptions(layout(), OutputFormat::Jpeg); }
+void MainWindow::ChoosePng() { ShowFormatOptions(layout(), OutputFormat::Png); }
 
 }  // namespace pixgrab

@@ -48,6 +48,7 @@ enum ControlId : UINT {
     formatOptions,        // Picture2: groups the format options, no window of its own
     browseBox,            // Picture3: holds explorarb, no window of its own
     topRule,              // Line1
+    pngOption,            // opng: PNG beside the form's two formats
 };
 
 }  // namespace pixgrab::ids

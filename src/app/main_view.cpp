@@ -1,12 +1,14 @@
-// The main window as the capture cycle and the image browser see it: the capture folder, the
+// The main window as the capture engine and the image browser see it: the capture folder, the
 // format choice, the held picture and its preview, the notices, and the list of images.
+
+#include <algorithm>
 
 #include "app/format_options.h"
 #include "app/main_ids.h"
 #include "app/main_window.h"
-#include "win32/errors.h"
 #include "imaging/image_loader.h"
 #include "ui/preview_box.h"
+#include "win32/errors.h"
 #include "win32/paths.h"
 
 namespace pixgrab {
@@ -66,19 +68,40 @@ void MainWindow::ShowNotices() {
     PreviewBox::From(Control(ids::preview)).SetNotice(std::move(text));
 }
 
-// A click in limagenes: the file is shown if it can be read; if not, the preview keeps what it
-// showed and says why.
+// A click in limagenes: the file is read at the size the preview shows it, off the window's
+// thread, and shown if it can be read; if not, the preview keeps what it showed and says why.
 void MainWindow::ShowSelectedImage() {
     std::wstring name = imageList_->SelectedName();
-    if (name.empty()) return;
+    if (name.empty() || !previewReader_) return;
     // As the list has always done it: camino, one backslash, the name (a drive root gives two,
     // which the file system reads as one).
-    std::wstring path = CaptureFolder() + L"\\" + name;
-    try {
-        heldPicture_ = std::make_shared<const Picture>(LoadPictureFile(path));
+    const std::wstring path = CaptureFolder() + L"\\" + name;
+    RECT box{};
+    ::GetClientRect(Control(ids::preview), &box);
+    const SIZE fit{std::max<LONG>(box.right, 1), std::max<LONG>(box.bottom, 1)};
+    const unsigned request = ++previewAsked_;
+    previewReader_->Post([this, request, name, path, fit] {
+        std::shared_ptr<const Picture> picture;
+        std::wstring failure;
+        try {
+            picture = std::make_shared<const Picture>(LoadPictureFile(path, fit));
+        } catch (const Error& error) {
+            failure = name + L": " + error.message();
+        } catch (const std::bad_alloc&) {
+            failure = name + L": Not enough memory to read the image";
+        }
+        windowTasks_->Post([this, request, picture, failure] { ShowReadPreview(request, picture, failure); });
+    });
+}
+
+void MainWindow::ShowReadPreview(unsigned request, std::shared_ptr<const Picture> picture, const std::wstring& failure) {
+    if (request != previewAsked_) return;  // the user has clicked another file since
+    previewShown_ = request;
+    if (picture) {
+        heldPicture_ = std::move(picture);
         notice_.clear();
-    } catch (const Error& error) {
-        notice_ = name + L": " + error.message();
+    } else {
+        notice_ = failure;
     }
     ShowNotices();
     PaintHeldPicture();

@@ -25,7 +25,7 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr const wchar_t* kDesignTitle = L"Capturando Imágenes Fácilmente";
-constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp";
+constexpr const wchar_t* kImagePattern = L"*.jpg;*.bmp;*.png";
 constexpr const wchar_t* kEncoderLibrary = L"\\DIjpg.dll";
 // The end of the program, or of the Windows session, waits this long at most for the captures
 // already taken to be saved; whatever is still unwritten stays on the clipboard.
@@ -105,6 +105,8 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     SetScrollBarRange(Control(ids::qualityBar), kQualityMinimum, kQualityMaximum, kQualityStart);
     imageList_.emplace(Control(ids::imageList), kImagePattern);
     captureSwitch_.emplace(hwnd());
+    windowTasks_ = std::make_unique<WindowTasks>(hwnd());
+    previewReader_ = std::make_unique<TaskThread>();
     capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
     tray_.emplace(hwnd(), LoadProgramIcon(instance(), SM_CXSMICON, SM_CYSMICON), menus_.tray());
     return 0;
@@ -225,6 +227,7 @@ LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::OnDestroy(WPARAM, LPARAM) {
+    previewReader_.reset();
     if (captureSwitch_) captureSwitch_->TurnOff();
     if (capture_) capture_->Finish(kFinishCapturesTimeout);
     OnUnload();

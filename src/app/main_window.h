@@ -19,6 +19,7 @@
 #include "ui/file_list.h"
 #include "ui/form_window.h"
 #include "win32/handles.h"
+#include "win32/task_queue.h"
 
 namespace pixgrab {
 
@@ -51,6 +52,8 @@ public:
     bool IsCaptureOn() const noexcept { return captureSwitch_ && captureSwitch_->on(); }
     // Nothing taken off the clipboard is still waiting to be saved.
     bool IsCaptureIdle() const noexcept;
+    // A file clicked in the list is still being read for the preview.
+    bool IsPreviewLoading() const noexcept { return previewShown_ != previewAsked_; }
 
     // Shows the folder in camino and lists its images.
     void SetCaptureFolder(const std::wstring& folder);
@@ -98,6 +101,8 @@ private:
     void PlaceCentered();
     void ShowNotices();
     void PaintHeldPicture();
+    // A picture read for the preview (or why it could not be), unless a later click asked for another.
+    void ShowReadPreview(unsigned request, std::shared_ptr<const Picture> picture, const std::wstring& failure);
     CaptureMenuPair MainMenuPair() const;
     CaptureMenuPair TrayMenuPair() const;
 
@@ -109,6 +114,7 @@ private:
     void StopFromTray();
     void ChooseBmp();
     void ChooseJpeg();
+    void ChoosePng();
     void ShowSelectedImage();
 
     // Hooks for the work that comes next (main_hooks.cpp).
@@ -134,6 +140,11 @@ private:
     std::function<void(UINT)> commandObserver_;
     std::optional<TrayController> tray_;
     LinkOpener links_;
+    // Files clicked in the list are read here, at the preview's size, off the window's thread.
+    std::unique_ptr<WindowTasks> windowTasks_;
+    std::unique_ptr<TaskThread> previewReader_;
+    unsigned previewAsked_ = 0;
+    unsigned previewShown_ = 0;
 };
 
 }  // namespace pixgrab

@@ -26,7 +26,7 @@
 
 namespace pixgrab {
 
-enum class OutputFormat { Bmp, Jpeg };
+enum class OutputFormat { Bmp, Jpeg, Png };
 
 struct FormatChoice {
     OutputFormat format = OutputFormat::Jpeg;

@@ -6,6 +6,7 @@
 #include "capture/capture_verifier.h"
 #include "capture/naming.h"
 #include "imaging/bmp_writer.h"
+#include "imaging/png_codec.h"
 
 namespace pixgrab {
 
@@ -13,12 +14,19 @@ CaptureFileStore::CaptureFileStore(std::wstring encoderLibrary) : jpeg_(std::mov
 
 EncodedCapture CaptureFileStore::Encode(const Picture& picture, const FormatChoice& format) {
     EncodedCapture encoded;
-    if (format.format == OutputFormat::Bmp) {
-        encoded.bytes = EncodeBmp(picture);
-        encoded.extension = L".bmp";
-    } else {
-        encoded.bytes = jpeg_.Encode(picture, format.quality, format.progressive);
-        encoded.extension = L".jpg";
+    switch (format.format) {
+        case OutputFormat::Bmp:
+            encoded.bytes = EncodeBmp(picture);
+            encoded.extension = L".bmp";
+            break;
+        case OutputFormat::Png:
+            encoded.bytes = EncodePng(picture);
+            encoded.extension = L".png";
+            break;
+        case OutputFormat::Jpeg:
+            encoded.bytes = jpeg_.Encode(picture, format.quality, format.progressive);
+            encoded.extension = L".jpg";
+            break;
     }
     // An encoding that does not hold the picture is a failed write: the picture is kept.
     VerifyEncoding(picture, encoded.bytes, format.format);

@@ -1,6 +1,7 @@
 #pragma once
-// The capture store of the running program: BMP bytes from our own writer or JPEG bytes from the
-// encoder library, each checked against the picture, then published into the capture folder.
+// The capture store of the running program: BMP and PNG bytes from our own writers or JPEG bytes
+// from the encoder library, each checked against the picture, then published into the capture
+// folder.
 
 #include <string>
 

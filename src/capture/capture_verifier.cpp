@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/image_loader.h"
+#include "imaging/jpeg_decoder.h"
+#include "imaging/png_codec.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
@@ -60,25 +61,45 @@ void VerifyBmp(const Picture& picture, std::span<const uint8_t> bytes) {
     }
 }
 
-void VerifyJpeg(const Picture& picture, std::span<const uint8_t> bytes) {
+// Lossy: the size, and a stream that decodes to its end. Decoded at a small scale, which still reads
+// every bit of the stream, so no second full-size picture is held.
+void VerifyJpegEncoding(const Picture& picture, std::span<const uint8_t> bytes) {
+    try {
+        VerifyJpeg(bytes, picture.width(), picture.height());
+    } catch (const Error& error) {
+        ThrowUnverified(error.message());
+    }
+}
+
+// Lossless: every pixel as it was captured, transparency included.
+void VerifyPng(const Picture& picture, std::span<const uint8_t> bytes) {
     Picture decoded;
     try {
-        decoded = LoadPictureBytes(bytes.data(), bytes.size());
+        decoded = DecodePng(bytes);
     } catch (const Error& error) {
         ThrowUnverified(error.message());
     }
     if (decoded.width() != picture.width() || decoded.height() != picture.height()) {
         ThrowUnverified(L"its size is not the capture's");
     }
+    if (decoded.hasAlpha() != picture.hasAlpha()) ThrowUnverified(L"its transparency is not the capture's");
+    const uint32_t mask = picture.hasAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint32_t* got = decoded.row(y);
+        const uint32_t* expected = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((got[x] & mask) != (expected[x] & mask)) ThrowUnverified(L"its pixels differ from the capture's");
+        }
+    }
 }
 
 }  // namespace
 
 void VerifyEncoding(const Picture& picture, std::span<const uint8_t> bytes, OutputFormat format) {
-    if (format == OutputFormat::Bmp) {
-        VerifyBmp(picture, bytes);
-    } else {
-        VerifyJpeg(picture, bytes);
+    switch (format) {
+        case OutputFormat::Bmp: VerifyBmp(picture, bytes); break;
+        case OutputFormat::Png: VerifyPng(picture, bytes); break;
+        case OutputFormat::Jpeg: VerifyJpegEncoding(picture, bytes); break;
     }
 }
 

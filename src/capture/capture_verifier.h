@@ -11,8 +11,9 @@
 
 namespace pixgrab {
 
-// Throws Error when the encoded bytes do not decode, have other dimensions, or (for a BMP, which
-// is lossless) any pixel differs from the picture's (transparency laid over white).
+// Throws Error when the encoded bytes do not decode, have other dimensions, or (for the lossless
+// formats) any pixel differs from the picture's: a PNG keeps transparency, a BMP has it laid over
+// white.
 void VerifyEncoding(const Picture& picture, std::span<const uint8_t> bytes, OutputFormat format);
 
 // The same for a file on disk.

@@ -161,6 +161,7 @@ CaptureClipboard::Reading ClipboardReader::Take(DWORD seen, size_t budgetBytes) 
     // The clipboard is free again for everyone else; a PNG is decoded here.
     reading.picture = copied.kind == Copied::Kind::Png ? LoadPictureBytes(copied.bytes.data(), copied.bytes.size())
                                                        : std::move(copied.picture);
+    DropEmptyAlpha(reading.picture);
     reading.status = Status::Taken;
     return reading;
 }

@@ -6,6 +6,15 @@
 
 namespace pixgrab {
 
+void DropEmptyAlpha(Picture& picture) noexcept {
+    if (!picture.hasAlpha()) return;
+    const uint32_t* pixel = picture.pixels();
+    for (size_t i = 0, n = picture.pixelBytes() / 4; i < n; ++i) {
+        if (pixel[i] >> 24) return;
+    }
+    picture.SetHasAlpha(false);
+}
+
 Picture Picture::Create(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         int64_t{width} * height > kMaxPixels) {

@@ -53,6 +53,10 @@ private:
     bool hasAlpha_ = false;
 };
 
+// A picture whose alpha is zero everywhere is taken as opaque: some programs write no alpha but
+// zeros. Its flag is cleared; the pixels' top bytes are zero already.
+void DropEmptyAlpha(Picture& picture) noexcept;
+
 // An opaque 0x00RRGGBB pixel for 0xAARRGGBB laid over white: what a format without transparency
 // shows where the picture is transparent (rather than the colour hidden under it, often black).
 inline uint32_t OverWhite(uint32_t pixel) noexcept {

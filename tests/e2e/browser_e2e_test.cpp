@@ -9,6 +9,7 @@
 
 #include "e2e/program_fixture.h"
 #include "imaging/bmp_writer.h"
+#include "support/hand_made_png.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 #include "support/wic_encoder.h"
@@ -146,15 +147,16 @@ protected:
 
 const std::vector<Probe> kLeftRight = {{0.25, 0.1, kRed}, {0.25, 0.5, kRed}, {0.75, 0.1, kBlue}, {0.75, 0.5, kBlue}};
 
-TEST_F(BrowserEndToEnd, ListsJpgAndBmpOnlyAndAClickShowsThePicture) {
+TEST_F(BrowserEndToEnd, ListsJpgBmpAndPngOnlyAndAClickShowsThePicture) {
     WriteFileBytes(File(L"a.JPG"), EncodeWithWic(GUID_ContainerFormatJpeg, MakePicture(64, 32, LeftRight)));
     WriteBmp(MakePicture(6, 4, AllMagenta), File(L"b.bmp"));
-    WriteFileBytes(File(L"c.png"), EncodeWithWic(GUID_ContainerFormatPng, MakePicture(8, 8, AllMagenta)));
+    WriteFileBytes(File(L"c.png"), EncodeWithWic(GUID_ContainerFormatPng, MakePicture(8, 8, Quadrants)));
+    WriteFileBytes(File(L"e.gif"), "GIF89a");
     WriteBmp(MakePicture(8, 8, Quadrants), File(L"d 画面 Ёж.bmp"));
     Start();
 
     EXPECT_EQ(WindowText(FindControl(main_, ids::folderBox)), folder_->path());
-    EXPECT_EQ(ListBoxItems(list_), (std::vector<std::wstring>{L"a.JPG", L"b.bmp", L"d 画面 Ёж.bmp"}));
+    EXPECT_EQ(ListBoxItems(list_), (std::vector<std::wstring>{L"a.JPG", L"b.bmp", L"c.png", L"d 画面 Ёж.bmp"}));
 
     Click(L"a.JPG");
     EXPECT_TRUE(WaitUntilShown(kLeftRight, 40)) << Describe(kLeftRight);
@@ -164,6 +166,10 @@ TEST_F(BrowserEndToEnd, ListsJpgAndBmpOnlyAndAClickShowsThePicture) {
     Click(L"d 画面 Ёж.bmp");
     const std::vector<Probe> quadrants = {{0.25, 0.25, kRed}, {0.75, 0.25, kBlue}, {0.25, 0.75, kGreen},
                                           {0.75, 0.75, kYellow}};
+    EXPECT_TRUE(WaitUntilShown(quadrants, 0)) << Describe(quadrants);
+    Click(L"b.bmp");
+    ASSERT_TRUE(WaitUntilShown(magenta, 0)) << Describe(magenta);
+    Click(L"c.png");
     EXPECT_TRUE(WaitUntilShown(quadrants, 0)) << Describe(quadrants);
 }
 
@@ -199,6 +205,8 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
     std::string garbage(4096, '\0');
     uint32_t seed = 2024;
     for (char& byte : garbage) byte = char((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::string png = EncodeWithWic(GUID_ContainerFormatPng, MakePicture(64, 48, AllMagenta));
+    const std::vector<uint8_t> huge = HandMadePng::Claiming(60000, 60000);
     struct BadFile {
         const wchar_t* name;
         std::string bytes;
@@ -212,6 +220,9 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
         {L"huge.bmp", BmpHeaderClaiming(100000, 100000), false},
         {L"png.jpg", EncodeWithWic(GUID_ContainerFormatPng, MakePicture(16, 16, AllMagenta)), true},
         {L"gone.jpg", jpeg, false, true},
+        {L"empty.png", "", false},
+        {L"cut.png", png.substr(0, png.size() / 2), false},
+        {L"huge.png", std::string(huge.begin(), huge.end()), false},
     };
     WriteBmp(MakePicture(40, 20, LeftRight), File(L"good.bmp"));
     for (const BadFile& c : cases) WriteFileBytes(File(c.name), c.bytes);

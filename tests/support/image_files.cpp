@@ -74,8 +74,9 @@ bool Decode(const std::string& bytes, JpegFile& out, JpegErrors& errors) {
 
 }  // namespace
 
-BmpFile ReadBmpFile(const std::wstring& path) {
-    const std::string bytes = ReadFileBytes(path);
+BmpFile ReadBmpFile(const std::wstring& path) { return ReadBmpBytes(ReadFileBytes(path)); }
+
+BmpFile ReadBmpBytes(const std::string& bytes) {
     if (bytes.size() < 54) Fail("BMP shorter than its headers");
     if (bytes[0] != 'B' || bytes[1] != 'M') Fail("BMP signature is not BM");
     if (Field<uint32_t>(bytes, 2) != bytes.size()) Fail("BMP bfSize is not the file's size");
@@ -117,8 +118,9 @@ BmpFile ReadBmpFile(const std::wstring& path) {
     return bmp;
 }
 
-JpegFile ReadJpegFile(const std::wstring& path) {
-    const std::string bytes = ReadFileBytes(path);
+JpegFile ReadJpegFile(const std::wstring& path) { return ReadJpegBytes(ReadFileBytes(path)); }
+
+JpegFile ReadJpegBytes(const std::string& bytes) {
     JpegFile jpeg;
     JpegErrors errors{};
     if (!Decode(bytes, jpeg, errors)) Fail(std::string("not a valid JPEG: ") + errors.message);

@@ -32,9 +32,11 @@ struct JpegFile {
 // wrong: signature, declared file size, offsets, header size, planes, depth, compression, a
 // non-zero biSizeImage that disagrees with the rows, or rows missing at the end of the file.
 BmpFile ReadBmpFile(const std::wstring& path);
+BmpFile ReadBmpBytes(const std::string& bytes);
 
 // Decodes a JPEG with libjpeg. Throws std::runtime_error when it is not a valid JPEG.
 JpegFile ReadJpegFile(const std::wstring& path);
+JpegFile ReadJpegBytes(const std::string& bytes);
 
 // The JPEG markers (the byte after 0xFF) from SOI up to and including the first SOS, walking the
 // segment lengths; e.g. 0xC0 for a baseline frame, 0xC2 for a progressive one. Throws

@@ -27,6 +27,7 @@
 #include "support/clipboard.h"
 #include "support/dib.h"
 #include "support/files.h"
+#include "support/hand_made_png.h"
 #include "support/image_files.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
@@ -117,83 +118,6 @@ TEST(DamagedLanguageFile, GivesTheReadersValueOrNothing) {
 // ---- Clipboard images --------------------------------------------------------------------------
 
 // A PNG file, made here byte by byte: stored (uncompressed) deflate blocks, no filtering.
-class PngBytes {
-public:
-    static std::vector<uint8_t> Rgb(int width, int height, uint32_t (*pixel)(int, int)) {
-        std::vector<uint8_t> raw;
-        for (int y = 0; y < height; ++y) {
-            raw.push_back(0);  // filter: none
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = pixel(x, y);
-                raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                       static_cast<uint8_t>(p)});
-            }
-        }
-        return WithHeader(width, height, raw);
-    }
-
-    // A well-formed file whose header claims the size, with the pixels of a single row behind it.
-    static std::vector<uint8_t> Claiming(uint32_t width, uint32_t height) {
-        return WithHeader(width, height, std::vector<uint8_t>(1 + 3 * 16, 0));
-    }
-
-private:
-    static std::vector<uint8_t> WithHeader(uint32_t width, uint32_t height, const std::vector<uint8_t>& raw) {
-        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        std::vector<uint8_t> header;
-        PutBigEndian(header, width);
-        PutBigEndian(header, height);
-        header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, no interlace
-        Chunk(png, "IHDR", header);
-        Chunk(png, "IDAT", Stored(raw));
-        Chunk(png, "IEND", {});
-        return png;
-    }
-
-    static void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-        out.insert(out.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-    }
-
-    static uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu) {
-        for (size_t i = 0; i < size; ++i) {
-            crc ^= data[i];
-            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return crc;
-    }
-
-    static void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-        PutBigEndian(png, static_cast<uint32_t>(data.size()));
-        const size_t start = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        PutBigEndian(png, Crc(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
-    }
-
-    static std::vector<uint8_t> Stored(const std::vector<uint8_t>& raw) {
-        std::vector<uint8_t> zlib = {0x78, 0x01};
-        size_t at = 0;
-        do {
-            const size_t length = std::min<size_t>(65535, raw.size() - at);
-            const bool last = at + length == raw.size();
-            zlib.insert(zlib.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(length),
-                                     static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(~length),
-                                     static_cast<uint8_t>(~length >> 8)});
-            zlib.insert(zlib.end(), raw.begin() + static_cast<ptrdiff_t>(at),
-                        raw.begin() + static_cast<ptrdiff_t>(at + length));
-            at += length;
-        } while (at < raw.size());
-        uint32_t a = 1, b = 0;
-        for (uint8_t byte : raw) {
-            a = (a + byte) % 65521;
-            b = (b + a) % 65521;
-        }
-        PutBigEndian(zlib, (b << 16) | a);
-        return zlib;
-    }
-};
-
 uint32_t Checkers(int x, int y) { return (x + y) % 2 ? 0xC03010u : 0x10A0F0u; }
 
 // One clipboard format and its bytes, as another program would offer them.
@@ -259,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                        Picture::kMaxSide, 1},
         ClipboardImage{"BitmapWiderThanAnyPicture",
                        [] { return Dib(Picture::kMaxSide + 1, 1, (Picture::kMaxSide + 1) * 4u); }, false, 0, 0},
-        ClipboardImage{"OnePixelPng", [] { return PngBytes::Rgb(1, 1, [](int, int) { return Checkers(0, 0); }); },
+        ClipboardImage{"OnePixelPng", [] { return testing::HandMadePng::Rgb(1, 1, [](int, int) { return Checkers(0, 0); }); },
                        true, 1, 1},
-        ClipboardImage{"PngClaimingSixtyThousandSquare", [] { return PngBytes::Claiming(60000, 60000); }, true, 0, 0},
+        ClipboardImage{"PngClaimingSixtyThousandSquare", [] { return testing::HandMadePng::Claiming(60000, 60000); }, true, 0, 0},
         ClipboardImage{"PngOfNoise",
                        [] {
                            const std::string noise = RandomBytes(5000, 3);
@@ -270,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true, 0, 0},
         ClipboardImage{"PngCutShort",
                        [] {
-                           std::vector<uint8_t> png = PngBytes::Rgb(40, 30, Checkers);
+                           std::vector<uint8_t> png = testing::HandMadePng::Rgb(40, 30, Checkers);
                            png.resize(png.size() / 2);
                            return png;
                        },

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "imaging/image_loader.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "unit/preview_reference.h"
 #include "win32/errors.h"
 
@@ -176,7 +180,7 @@ TEST(BmpPreview, ShrinksEachRowOrderAndDepthAsItConverts) {
         ASSERT_EQ(shown.width(), 31);  // a tenth of 301 x 200, rounded up
         ASSERT_EQ(shown.height(), 20);
         EXPECT_EQ(shown.hasAlpha(), c.alpha);
-        const testing::DecodedImage expected = testing::BoxAverage(301, 200, 10, c.alpha, c.stored);
+        const testing::Pixels expected = testing::BoxAverage(301, 200, 10, c.alpha, c.stored);
         for (int y = 0; y < expected.height; ++y)
             for (int x = 0; x < expected.width; ++x)
                 for (int shift = 0; shift < 32; shift += 8)
@@ -196,7 +200,7 @@ TEST(BmpPreview, TakesTheLargestWholeFactorThatCoversTheBoxAtEachDpi) {
         const Picture shown = LoadPictureBytes(file.data(), file.size(), testing::PreviewBox(c.dpi));
         ASSERT_EQ(shown.width(), c.width);
         ASSERT_EQ(shown.height(), c.height);
-        const testing::DecodedImage expected = testing::BoxAverage(1920, 1080, c.factor, false, colour);
+        const testing::Pixels expected = testing::BoxAverage(1920, 1080, c.factor, false, colour);
         EXPECT_LE(testing::Compare(testing::ImageOf(shown), [&](int x, int y) { return expected.at(x, y); }).largest, 1);
     }
 }

@@ -15,13 +15,19 @@
 
 #include "imaging/image_loader.h"
 #include "unit/preview_reference.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "win32/errors.h"
 
 namespace pixgrab {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 [[noreturn]] void FailOnError(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
@@ -82,11 +88,11 @@ TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShru
     EXPECT_EQ(testing::PreviewBox(96).cy, 238);
     EXPECT_EQ(testing::PreviewBox(144).cx, 458);
     EXPECT_EQ(testing::PreviewBox(192).cy, 476);
-    testing::ScratchFolder folder;
+    testing::TempFolder folder;
     for (const Image& image : images) {
         const std::wstring path = folder / (std::to_wstring(image.width) + L".jpg");
-        testing::WriteFileBytes(path, EncodeJpeg(testing::ScreenPicture(image.width, image.height), 90));
-        const testing::DecodedImage full = testing::ReadJpegFile(path).image;
+        testing::WriteFileBytes(path, AsString(EncodeJpeg(testing::ScreenPicture(image.width, image.height), 90)));
+        const testing::Pixels full = testing::ReadJpegFile(path).image;
         for (const Case& c : image.cases) {
             SCOPED_TRACE(::testing::Message() << image.width << " x " << image.height << " at " << c.dpi << " DPI");
             const SIZE box = testing::PreviewBox(c.dpi);
@@ -96,7 +102,7 @@ TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShru
             EXPECT_GE(shown.width(), box.cx);
             EXPECT_GE(shown.height(), box.cy);
             EXPECT_FALSE(shown.hasAlpha());
-            const testing::DecodedImage expected = testing::BoxAverage(full, c.factor);
+            const testing::Pixels expected = testing::BoxAverage(full, c.factor);
             const testing::Difference d =
                 testing::Compare(testing::ImageOf(shown), [&](int x, int y) { return expected.at(x, y); });
             // The reduced transform is not a box filter: thin strokes differ here and there (measured:
@@ -108,14 +114,14 @@ TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShru
 }
 
 TEST(JpegPreview, ShrinksFurtherByAWholeFactorWhenAnEighthIsStillTwiceTheBox) {
-    testing::ScratchFolder folder;
+    testing::TempFolder folder;
     const std::wstring path = folder / L"large.jpg";
-    testing::WriteFileBytes(path, EncodeJpeg(testing::ScreenPicture(1700, 1300), 90));
+    testing::WriteFileBytes(path, AsString(EncodeJpeg(testing::ScreenPicture(1700, 1300), 90)));
     const Picture shown = LoadPictureFile(path, {100, 80});
     // 1/8 gives 213 x 163; halved again, 107 x 82 still covers 100 x 80.
     ASSERT_EQ(shown.width(), 107);
     ASSERT_EQ(shown.height(), 82);
-    const testing::DecodedImage expected = testing::BoxAverage(testing::ReadJpegFile(path).image, 16);
+    const testing::Pixels expected = testing::BoxAverage(testing::ReadJpegFile(path).image, 16);
     const testing::Difference d = testing::Compare(testing::ImageOf(shown), [&](int x, int y) { return expected.at(x, y); });
     EXPECT_LE(d.mean, 1.0);
     EXPECT_LE(d.largest, 64);
@@ -123,7 +129,7 @@ TEST(JpegPreview, ShrinksFurtherByAWholeFactorWhenAnEighthIsStillTwiceTheBox) {
 
 TEST(JpegDecoder, ReadsProgressiveGreyAndFourInkFiles) {
     const Picture picture = testing::ScreenPicture(96, 64);
-    const testing::DecodedImage source = testing::ImageOf(picture);
+    const testing::Pixels source = testing::ImageOf(picture);
     {
         const Picture back = DecodeJpeg(EncodeJpeg(picture, 95, Kind::kProgressive));
         ASSERT_EQ(back.width(), 96);
@@ -189,9 +195,9 @@ TEST(JpegDecoder, ShowsWhatACutFileHoldsWhereTheCheckOfACaptureRefusesIt) {
 
 TEST(JpegVerify, AcceptsAWholeFileOfTheCapturesSizeAndNothingElse) {
     const Bytes good = EncodeJpeg(testing::ScreenPicture(640, 480), 75);
-    testing::ScratchFolder folder;
+    testing::TempFolder folder;
     const std::wstring path = folder / L"capture.jpg";
-    testing::WriteFileBytes(path, good);
+    testing::WriteFileBytes(path, AsString(good));
     EXPECT_NO_THROW(VerifyJpeg(good, 640, 480));
     EXPECT_NO_THROW(VerifyJpegFile(path, 640, 480));
 

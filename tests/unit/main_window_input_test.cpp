@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "imaging/bmp_writer.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 #include "ui/preview_box.h"
 #include "unit/main_window_fixture.h"
 #include "win32/text.h"
@@ -112,14 +114,22 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     WriteBmp(TwoColourPicture(6, 3), folder / L"a.bmp");
     testing::WriteFileBytes(folder / L"b.bmp", {'B', 'M', 0, 0});
     testing::WriteFileBytes(folder / L"c.png", {});
+    testing::WriteFileBytes(folder / L"d.gif", "GIF89a");
     window_->SetCaptureFolder(folder.path());
     EXPECT_EQ(WindowText(control(ids::folderBox)), folder.path());
     HWND list = control(ids::imageList);
-    ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "only *.jpg and *.bmp are listed";
+    ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "only *.jpg, *.bmp and *.png are listed";
 
+    // The file is read off the window's thread; its picture arrives as a message.
     const auto click = [&](int index) {
         ::SendMessageW(list, LB_SETCURSEL, index, 0);
         ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::imageList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ASSERT_TRUE(testing::WaitUntil(
+            [&] {
+                Pump();
+                return !window_->IsPreviewLoading();
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(5)));
     };
     click(0);
     EXPECT_EQ(window_->HeldPicture().width(), 6);
@@ -133,6 +143,9 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     const std::wstring& notice = PreviewBox::From(control(ids::preview)).notice();
     EXPECT_NE(notice.find(L"b.bmp"), std::wstring::npos) << NarrowUtf8(notice);
     EXPECT_GT(notice.size(), std::wstring(L"b.bmp: ").size()) << "a reason follows the name";
+    click(2);
+    EXPECT_EQ(window_->HeldPicture().width(), 6) << "an empty PNG leaves the picture too";
+    EXPECT_NE(PreviewBox::From(control(ids::preview)).notice().find(L"c.png"), std::wstring::npos);
 
     window_->ShowPicture(FilledPicture(2, 2, kBlue));
     EXPECT_EQ(PreviewBox::From(control(ids::preview)).notice(), L"") << "a new picture replaces the notice";

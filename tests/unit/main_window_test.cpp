@@ -28,8 +28,9 @@ constexpr Placement kPlacements[] = {
     {ids::listFrame, 5040, 120, 3135, 3975},
     {ids::preview, 240, 360, 4575, 3570},
     {ids::formatFrame, 120, 4200, 1935, 855},
-    {ids::jpegOption, 1200, 4560, 735, 255},
-    {ids::bmpOption, 360, 4560, 735, 255},
+    {ids::jpegOption, 1200, 4400, 735, 255},
+    {ids::bmpOption, 360, 4400, 735, 255},
+    {ids::pngOption, 360, 4730, 735, 255},
     {ids::folderFrame, 2160, 4200, 6015, 855},
     {ids::folderBox, 2280, 4560, 4575, 285},
     {ids::browseButton, 7080, 4560, 975, 285},
@@ -270,7 +271,24 @@ TEST_F(MainWindowTest, BmpDisablesTheJpegSettingsAndJpegBringsThemBackUnchanged)
     EXPECT_EQ(choice.format, OutputFormat::Jpeg);
     EXPECT_EQ(choice.quality, quality);
     EXPECT_EQ(choice.progressive, BST_CHECKED);
-    EXPECT_EQ(commands_, (std::vector<UINT>{ids::bmpOption, ids::jpegOption}));
+
+    // PNG is lossless, like BMP: the JPEG settings rest, and keep their values.
+    ::SendMessageW(control(ids::pngOption), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Checked(ids::pngOption));
+    EXPECT_FALSE(Checked(ids::jpegOption));
+    EXPECT_FALSE(Checked(ids::bmpOption));
+    for (UINT id : {ids::jpegFrame, ids::qualityBar, ids::progressiveLabel, ids::progressiveCheck}) {
+        EXPECT_FALSE(Enabled(id)) << DesignName(id);
+    }
+    EXPECT_EQ(window_->Format().format, OutputFormat::Png);
+    ::SendMessageW(control(ids::bmpOption), BM_CLICK, 0, 0);
+    EXPECT_EQ(window_->Format().format, OutputFormat::Bmp);
+    EXPECT_FALSE(Enabled(ids::jpegFrame)) << "from PNG to BMP the JPEG settings stay off";
+    ::SendMessageW(control(ids::jpegOption), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Enabled(ids::qualityBar));
+    EXPECT_EQ(window_->Format().quality, quality);
+    EXPECT_EQ(commands_, (std::vector<UINT>{ids::bmpOption, ids::jpegOption, ids::pngOption, ids::bmpOption,
+                                            ids::jpegOption}));
 }
 
 TEST_F(MainWindowTest, QualityRunsFromZeroToHundredStartingAtSeventyFiveInStepsOfOne) {

@@ -18,7 +18,11 @@
 
 #include "imaging/image_loader.h"
 #include "imaging/png_writer.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "unit/preview_reference.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -157,7 +161,7 @@ TEST(PngWriter, FilesReadTheSameThroughTheSystemsDecoder) {
 // ---- Previews ----------------------------------------------------------------------------------
 
 // The largest difference in any channel (and in alpha, when asked) from a reference.
-int LargestDifference(const Picture& got, const testing::DecodedImage& expected, bool alpha) {
+int LargestDifference(const Picture& got, const testing::Pixels& expected, bool alpha) {
     int largest = 0;
     for (int y = 0; y < expected.height; ++y)
         for (int x = 0; x < expected.width; ++x)

@@ -10,22 +10,26 @@
 #include <windows.h>
 
 #include "imaging/picture.h"
-#include "unit/image_files.h"
+#include "support/files.h"
+#include "support/image_files.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/test_pictures.h"
 
 namespace pixgrab::testing {
 
 // The preview box, 4575 x 3570 twips, in pixels at a DPI: 305 x 238 at 96.
 inline SIZE PreviewBox(int dpi) { return {::MulDiv(4575, dpi, 1440), ::MulDiv(3570, dpi, 1440)}; }
 
-inline DecodedImage ImageOf(const Picture& picture) {
-    DecodedImage image{picture.width(), picture.height(), {}};
+inline Pixels ImageOf(const Picture& picture) {
+    Pixels image{picture.width(), picture.height(), {}};
     image.pixels.assign(picture.pixels(), picture.pixels() + static_cast<size_t>(picture.width()) * picture.height());
     return image;
 }
 
-inline DecodedImage BoxAverage(int width, int height, int factor, bool alpha,
+inline Pixels BoxAverage(int width, int height, int factor, bool alpha,
                                const std::function<uint32_t(int, int)>& pixel) {
-    DecodedImage out{(width + factor - 1) / factor, (height + factor - 1) / factor, {}};
+    Pixels out{(width + factor - 1) / factor, (height + factor - 1) / factor, {}};
     for (int by = 0; by < out.height; ++by) {
         for (int bx = 0; bx < out.width; ++bx) {
             double a = 0, n = 0, channel[3] = {}, weighted[3] = {};
@@ -51,7 +55,7 @@ inline DecodedImage BoxAverage(int width, int height, int factor, bool alpha,
     return out;
 }
 
-inline DecodedImage BoxAverage(const DecodedImage& image, int factor) {
+inline Pixels BoxAverage(const Pixels& image, int factor) {
     return BoxAverage(image.width, image.height, factor, false, [&](int x, int y) { return image.at(x, y); });
 }
 
