@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/main_ids.h"
+#include "bench_timing.h"
 #include "app/main_window.h"
 #include "capture/capture_file_store.h"
 #include "capture/clipboard_claim.h"
@@ -46,25 +47,9 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t kBareClass[] = L"VexaPixgrabBareWindow";
 
-double NowMs() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / frequency;
-}
-
-struct Figures {
-    double min = 0, median = 0, max = 0;
-};
-
-Figures Summary(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
+using bench::NowMs;
+using bench::Summary;
+using Figures = bench::Timing;
 
 void Row(const std::string& what, const Figures& f, const std::string& unit, const std::string& target = "") {
     std::printf("%-52s %9.2f %9.2f %9.2f %s  %s\n", what.c_str(), f.min, f.median, f.max, unit.c_str(), target.c_str());

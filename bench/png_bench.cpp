@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "bench_timing.h"
 #include "imaging/png_codec.h"
 #include "imaging/png_writer.h"
+#include "memory_jpeg.h"
 #include "screen_scenes.h"
 #include "wic_baseline.h"
 #include "win32/errors.h"
@@ -30,39 +30,6 @@ namespace {
 
 constexpr Scene kScenes[] = {Scene::kDesktop, Scene::kDocument, Scene::kPhoto};
 
-[[noreturn]] void AbortOnError(j_common_ptr cinfo) {
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    std::fprintf(stderr, "libjpeg: %s\n", message);
-    std::exit(2);
-}
-
-// The JPEG writer's output size: the same library and settings (quality 75, baseline, 4:2:0).
-size_t JpegBytes(const Picture& picture, int quality) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = AbortOnError;
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(picture.row(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return size;
-}
 
 size_t BmpBytes(const Picture& picture) {
     const size_t stride = (static_cast<size_t>(picture.width()) * 3 + 3) & ~size_t{3};
@@ -115,7 +82,7 @@ void BenchWriter(int width, int height, int runs) {
         std::printf("%-20s EncodePng %.0f MB/s, WIC %.0f MB/s (24-bit pixels, median)%s\n", "",
                     megabytes / mine.median * 1000, megabytes / theirs.median * 1000,
                     RoundTripsExactly(picture, ours) ? "" : "   ROUND TRIP NOT EXACT");
-        const size_t bmp = BmpBytes(picture), jpeg = JpegBytes(picture, 75);
+        const size_t bmp = BmpBytes(picture), jpeg = CompressInMemory(picture, 75);
         std::printf("%-20s beside: BMP %zu bytes (PNG is %.1f%%), JPEG q75 %zu bytes (PNG is %.1fx)\n", "", bmp,
                     100.0 * ours.size() / bmp, jpeg, static_cast<double>(ours.size()) / jpeg);
     }

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "imaging/bmp_writer.h"
 #include "capture/jpeg_writer.h"
 #include "win32/errors.h"
 #include "imaging/picture.h"
 #include "win32/text.h"
+#include "memory_jpeg.h"
 
 namespace pixgrab {
 namespace {
@@ -100,40 +100,6 @@ void CheckedWriteFile(const std::wstring& path, const std::vector<uint8_t>& byte
     if (flush && !::FlushFileBuffers(file.get())) ThrowLastError(L"Cannot flush " + path);
 }
 
-[[noreturn]] void AbortOnError(j_common_ptr cinfo) {
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    std::fprintf(stderr, "libjpeg: %s\n", message);
-    std::exit(2);
-}
-
-// The floor for the JPEG path: the same encoder, settings and pixels, with no file at either end.
-size_t CompressInMemory(const Picture& picture, int quality, bool progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = AbortOnError;
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = picture.width();
-    cinfo.image_height = picture.height();
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(picture.row(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return size;
-}
 
 size_t FileSize(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -190,10 +156,10 @@ void Bench(const std::wstring& work, int width, int height, int runs) {
 
     JpegWriter writer(ProgramFolder() + L"\\DIjpg.dll");
     const Comparison jpeg = Compare(runs, {remove(jpgPath), [&] { writer.Write(picture, jpgPath, 75, 0); }},
-                                    {nothing, [&] { CompressInMemory(picture, 75, false); }});
+                                    {nothing, [&] { bench::CompressInMemory(picture, 75, false); }});
     const size_t jpegSize = FileSize(jpgPath);
     const Comparison progressive = Compare(runs, {remove(jpgPath), [&] { writer.Write(picture, jpgPath, 75, 1); }},
-                                           {nothing, [&] { CompressInMemory(picture, 75, true); }});
+                                           {nothing, [&] { bench::CompressInMemory(picture, 75, true); }});
     const size_t progressiveSize = FileSize(jpgPath);
     ::DeleteFileW(jpgPath.c_str());
 

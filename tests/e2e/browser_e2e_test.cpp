@@ -12,7 +12,7 @@
 #include "support/hand_made_png.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
-#include "support/wic_encoder.h"
+#include "support/wic_codec.h"
 #include "support/window_probes.h"
 #include "win32/text.h"
 

@@ -8,7 +8,7 @@
 #include "e2e/capture_names.h"
 #include "e2e/program_fixture.h"
 #include "support/test_pictures.h"
-#include "support/wic_decoder.h"
+#include "support/wic_codec.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {

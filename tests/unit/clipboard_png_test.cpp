@@ -12,7 +12,7 @@
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
-#include "support/wic_encoder.h"
+#include "support/wic_codec.h"
 
 namespace pixgrab {
 namespace {

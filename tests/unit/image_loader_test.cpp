@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "support/wic_encoder.h"
+#include "support/wic_codec.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
 
