@@ -33,7 +33,7 @@ public:
         // Capture is on from the start. Only tests that must keep the clipboard turn it off.
         bool captureTimer = true;
         // Where the Help menu's links go; tests point it at a stand-in for the shell.
-        LinkOpener::Options links;
+        LinkOpener::Options links{};
     };
 
     // Creates and loads the window, not yet shown. Throws Error when it cannot be made.

@@ -61,7 +61,7 @@ TEST_F(PngEndToEnd, APictureWithTransparencyKeepsIt) {
     header.bV5BlueMask = 0x000000FF;
     header.bV5AlphaMask = 0xFF000000;
     std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
-    const auto pixel = [](int x, int y) { return static_cast<uint32_t>(x * 6) << 24 | 0x00336699u + y; };
+    const auto pixel = [](int x, int y) { return (static_cast<uint32_t>(x * 6) << 24) | (0x00336699u + static_cast<uint32_t>(y)); };
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t p = pixel(x, y);

@@ -106,7 +106,7 @@ TEST(DamagedLanguageFile, GivesTheReadersValueOrNothing) {
         const std::optional<std::wstring> value = LookUpTextIn(path, file.section, file.key);
         bool known = false;
         for (const auto& expected : file.expected) known = known || value == expected;
-        EXPECT_TRUE(known) << (value ? "\"" + NarrowUtf8(*value) + "\"" : std::string("nothing"));
+        EXPECT_TRUE(known) << (value ? NarrowUtf8(L"\"" + *value + L"\"") : std::string("nothing"));
         // Whatever a file holds, the lookup never gives an empty text or more than the buffer.
         if (value) {
             EXPECT_FALSE(value->empty());
