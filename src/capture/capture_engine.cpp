@@ -54,6 +54,7 @@ CaptureEngine::CaptureEngine(CaptureView& view, CaptureClipboard& clipboard, Cap
 void CaptureEngine::Look() {
     const FormatChoice format = view_.Format();
     SetSettings({view_.CaptureFolder(), format});
+    if (clipboard_.Sequence() == settledSequence_) return;
     // One take waiting is enough: it reads whatever the clipboard holds when it runs.
     if (lookPending_.exchange(true)) return;
     ++takesUnderWay_;
@@ -121,8 +122,10 @@ void CaptureEngine::TakeNow(FormatChoice format) {
         return;
     }
     using enum CaptureClipboard::Status;
+    // Busy and over the bound are tried again; everything else is settled for this content.
+    if (reading.status != Busy && reading.status != OverBudget) settledSequence_ = reading.sequence;
     if (reading.status == Private || reading.status == Elsewhere) lastSequence_ = reading.sequence;
-    if (reading.status != CaptureClipboard::Status::Taken) return;
+    if (reading.status != Taken) return;
     lastSequence_ = reading.sequence;
 
     auto picture = std::make_shared<const Picture>(std::move(reading.picture));

@@ -48,7 +48,7 @@ public:
     };
     struct Reading {
         Status status = Status::NoImage;
-        DWORD sequence = 0;  // the clipboard's sequence number when it was read
+        DWORD sequence = 0;  // the clipboard's sequence number when it was read, whatever it held
         Picture picture;     // when Taken
     };
     virtual ~CaptureClipboard() = default;
@@ -186,6 +186,9 @@ private:
 
     // Shared between the threads.
     std::atomic<bool> lookPending_{false};
+    // The clipboard's sequence number as the taker last settled it (taken, empty, private...): a look
+    // while it has not changed has nothing to do and wakes no thread.
+    std::atomic<DWORD> settledSequence_{0};
     std::atomic<int> takesUnderWay_{0};
     std::atomic<int> jobsWaiting_{0};
     std::atomic<size_t> heldBytes_{0};

@@ -122,7 +122,8 @@ bool ClipboardIsPrivate() {
 
 CaptureClipboard::Reading ClipboardReader::Take(DWORD seen, size_t budgetBytes) {
     Reading reading;
-    if (::GetClipboardSequenceNumber() == seen || !ClipboardHasImage()) return reading;
+    reading.sequence = ::GetClipboardSequenceNumber();
+    if (reading.sequence == seen || !ClipboardHasImage()) return reading;
 
     Copied copied;
     {

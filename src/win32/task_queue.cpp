@@ -4,7 +4,7 @@
 
 namespace pixgrab {
 
-TaskThread::TaskThread() : thread_([this] { Run(); }) {}
+TaskThread::TaskThread(std::chrono::milliseconds idleLife) : idleLife_(idleLife) {}
 
 TaskThread::~TaskThread() { Stop(); }
 
@@ -13,8 +13,20 @@ void TaskThread::Post(Task task) {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         tasks_.push_back(std::move(task));
+        if (!running_) {
+            // The thread that ended for want of work set running_ under this lock as its last act.
+            if (thread_.joinable()) thread_.join();
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+            return;
+        }
     }
     wake_.notify_one();
+}
+
+bool TaskThread::running() const {
+    std::lock_guard lock(mutex_);
+    return running_;
 }
 
 void TaskThread::Stop() {
@@ -32,7 +44,10 @@ void TaskThread::Run() {
         Task task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (!wake_.wait_for(lock, idleLife_, [this] { return stopping_ || !tasks_.empty(); })) {
+                running_ = false;
+                return;
+            }
             if (stopping_) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();

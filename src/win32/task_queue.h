@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,10 +23,12 @@ public:
     virtual void Post(Task task) = 0;
 };
 
-// One worker thread and its queue. A task that throws is ended there; the thread goes on.
+// One worker thread and its queue. A task that throws is ended there; the thread goes on. The
+// thread starts with the first task and ends after `idleLife` without one, so a program that sits
+// idle all day holds no thread, stack or wakeups for it; the next task starts it again.
 class TaskThread final : public TaskQueue {
 public:
-    TaskThread();
+    explicit TaskThread(std::chrono::milliseconds idleLife = std::chrono::seconds(10));
     // Waits for the task under way, drops the rest.
     ~TaskThread() override;
     TaskThread(const TaskThread&) = delete;
@@ -35,13 +38,18 @@ public:
     // Stops taking tasks, lets the one under way finish, and joins the thread.
     void Stop();
 
+    // Whether the thread is there now (for tests of its coming and going).
+    bool running() const;
+
 private:
     void Run();
 
-    std::mutex mutex_;
+    const std::chrono::milliseconds idleLife_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
+    bool running_ = false;
     std::thread thread_;
 };
 

@@ -37,8 +37,8 @@ public:
     Reading Take(DWORD seen, size_t budgetBytes) override {
         journal_.push_back("take");
         Reading reading;
-        if (sequence == seen || !hasImage) return reading;
         reading.sequence = sequence;
+        if (sequence == seen || !hasImage) return reading;
         if (busy) {
             reading.status = Status::Busy;
         } else if (isPrivate) {
@@ -236,6 +236,20 @@ TEST_F(CaptureEngineTest, LooksThatArriveBeforeTheTakerRunsMakeOneTake) {
     Settle();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "take"), 1);
     EXPECT_EQ(store.published.size(), 1u);
+}
+
+// At idle the tick costs a look at the clipboard's number and wakes no thread.
+TEST_F(CaptureEngineTest, ATickWithNothingNewOnTheClipboardWakesNoThread) {
+    Copy(1);
+    Settle();
+    engine().Tick();  // looks once at the clipboard its save emptied
+    Settle();
+    for (int tick = 0; tick < 3; ++tick) engine().Tick();
+    EXPECT_EQ(taker.waiting(), 0u);
+    EXPECT_EQ(writer.waiting(), 0u);
+    clipboard.Put(2);
+    engine().Tick();
+    EXPECT_EQ(taker.waiting(), 1u) << "a new picture is looked at";
 }
 
 TEST_F(CaptureEngineTest, OneCopyWrittenTwiceGivesOneFileAndIsEmptiedUnderItsNewerNumber) {

@@ -105,10 +105,10 @@ public:
     DWORD Sequence() override { return sequence; }
     Reading Take(DWORD seen, size_t) override {
         Reading reading;
+        reading.sequence = sequence;
         if (waiting < 0 || seen == sequence) return reading;
         reading.status = Status::Taken;
         reading.picture = MakeCapture(waiting);
-        reading.sequence = sequence;
         return reading;
     }
     void EmptyIfUnchanged(DWORD seen) override {
