@@ -5,23 +5,15 @@
 namespace pixgrab {
 namespace {
 
-// Blanks as the system reader sees them: the Unicode blanks among Windows-1252's characters (its
-// 0xA0 is the no-break space), and Ctrl-Z, the old end-of-file mark.
-bool IsBlank(unsigned char c) noexcept {
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x1A || c == 0xA0;
-}
+// Blanks as the system reader sees them: tab, the line ends, vertical tab, form feed, space, and
+// Ctrl-Z, the old end-of-file mark.
+bool IsBlank(unsigned char c) noexcept { return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20; }
 
-// The lower-case partner of a Windows-1252 character.
+bool IsLineEnd(char c) noexcept { return c == '\n' || c == '\r'; }
+
+// Names are matched with A-Z and a-z paired and every other character as it is.
 unsigned char Lower(unsigned char c) noexcept {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-        case 0x8A: return 0x9A;  // Š š
-        case 0x8C: return 0x9C;  // Œ œ
-        case 0x8E: return 0x9E;  // Ž ž
-        case 0x9F: return 0xFF;  // Ÿ ÿ
-        default: return c;
-    }
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 0x20) : c;
 }
 
 std::string_view TrimStart(std::string_view text) noexcept {
@@ -69,16 +61,21 @@ ProfileEncoding DetectProfileEncoding(std::string_view fileBytes) noexcept {
 
 std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::string_view section,
                                             std::string_view key, size_t bufferSize) {
-    if (bufferSize < 2 || key.empty()) return std::nullopt;
+    if (bufferSize < 2) return std::nullopt;
+    // An empty file has no sections at all, not even the unnamed one.
+    if (fileBytes.empty()) return std::nullopt;
     section = TrimEnd(TrimStart(section));
     key = TrimEnd(TrimStart(key));
-    bool inSection = false;
+    // What comes before the first section header is a section with an empty name.
+    bool inSection = section.empty();
     bool sectionHasKeys = false;      // a key line was kept in the section being searched
     bool previousKeyUnnamed = false;  // and the last one kept had an empty name
     while (!fileBytes.empty()) {
-        const size_t end = fileBytes.find('\n');
+        size_t end = 0;
+        while (end < fileBytes.size() && !IsLineEnd(fileBytes[end])) ++end;
         std::string_view line = fileBytes.substr(0, end);
-        fileBytes.remove_prefix(end == std::string_view::npos ? fileBytes.size() : end + 1);
+        while (end < fileBytes.size() && IsLineEnd(fileBytes[end])) ++end;
+        fileBytes.remove_prefix(end);
         line = TrimEnd(TrimStart(line));
         if (line.empty()) continue;
 
@@ -87,8 +84,8 @@ std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::str
             if (close != std::string_view::npos) {
                 // Only the first section of the name is searched: leaving it ends the search.
                 if (inSection) return std::nullopt;
-                const std::string_view name = line.substr(1, close - 1);
-                inSection = !UpToNul(name).empty() && SameName(name, section);
+                const std::string_view name = TrimEnd(TrimStart(line.substr(1, close - 1)));
+                inSection = SameName(name, section);
                 sectionHasKeys = previousKeyUnnamed = false;
                 continue;
             }
