@@ -2,7 +2,11 @@
 BUILD := build
 export PIXGRAB_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build run test soak bench dist clean
+.PHONY: all bootstrap build fuzz-build run test fuzz soak bench dist clean
+
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
+export FUZZ_SECONDS
 
 all: build
 
@@ -16,8 +20,16 @@ build: bootstrap
 run: build
 	@scripts/run
 
-test: build
+# The fuzz targets, natively: their corpus replay is one of the tests.
+fuzz-build: bootstrap
+	@scripts/fuzz build
+
+test: build fuzz-build
 	@scripts/run-tests
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600), with its figures.
+fuzz: bootstrap
+	@scripts/fuzz run
 
 soak: build
 	@scripts/run-soak

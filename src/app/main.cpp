@@ -5,10 +5,13 @@
 
 #include "app/main_window.h"
 #include "win32/errors.h"
+#include "win32/library_loading.h"
 #include "win32/product.h"
 #include "win32/text.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // Before anything else asks for a library: nothing from the program's or the working folder.
+    pixgrab::RestrictDllSearchToSystemFolder();
     // The shell's opener and the imaging component both want COM on this thread.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     try {

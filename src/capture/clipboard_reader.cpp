@@ -5,6 +5,7 @@
 
 #include "imaging/dib_picture.h"
 #include "imaging/image_loader.h"
+#include "imaging/image_size.h"
 #include "win32/clipboard.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -43,18 +44,12 @@ std::vector<uint8_t> CopyData(UINT format) {
     return std::vector<uint8_t>(locked.get(), locked.get() + locked.size());
 }
 
-// Width and height from a PNG's header, to weigh it before it is decoded; 0 x 0 when it has none.
-SIZE PngSize(std::span<const uint8_t> bytes) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return SIZE{0, 0};
-    const auto big = [&](size_t at) {
-        return static_cast<LONG>(uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                                 uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
-    };
-    return SIZE{big(16), big(20)};
+// What a PNG will take once decoded, from its header, to weigh it before it is decoded; 0 when
+// it has no header (the decoder then refuses it).
+uint64_t PngPixelBytes(std::span<const uint8_t> bytes) {
+    const std::optional<ClaimedSize> size = ReadPngClaimedSize(bytes);
+    return size ? ClaimedPixelBytes(size->width, size->height) : 0;
 }
-
-size_t PixelBytes(SIZE size) { return size.cx > 0 && size.cy > 0 ? size_t(size.cx) * size_t(size.cy) * 4 : 0; }
 
 // The system converts a bitmap to 32 bits per pixel for us, whatever depth it was put in. Only
 // for a clipboard that offers no DIB: the system makes one from any bitmap otherwise.
@@ -151,8 +146,8 @@ CaptureClipboard::Reading ClipboardReader::Take(DWORD seen, size_t budgetBytes) 
             if (!bitmap) return reading;  // gone between the question and the opening
             BITMAP header{};
             ::GetObjectW(bitmap, sizeof(header), &header);
-            const SIZE size{header.bmWidth, header.bmHeight < 0 ? -header.bmHeight : header.bmHeight};
-            reading.status = Admit(PixelBytes(size), reading.sequence, budgetBytes);
+            const int64_t height = header.bmHeight < 0 ? -int64_t{header.bmHeight} : header.bmHeight;
+            reading.status = Admit(ClaimedPixelBytes(header.bmWidth, height), reading.sequence, budgetBytes);
             if (reading.status != Status::Taken) return reading;
             reading.picture = CopyBitmap(bitmap);
             reading.status = Status::Taken;
@@ -175,7 +170,7 @@ CaptureClipboard::Status ClipboardReader::CopyPicture(UINT format, DWORD sequenc
     if (!locked.get()) ThrowLastError(L"The clipboard's image cannot be read");
     const std::span<const uint8_t> held(locked.get(), locked.size());
     const bool png = format == PngFormat();
-    const Status status = Admit(png ? PixelBytes(PngSize(held)) : DibPictureBytes(held), sequence, budgetBytes);
+    const Status status = Admit(png ? PngPixelBytes(held) : DibPictureBytes(held), sequence, budgetBytes);
     if (status != Status::Taken) return status;
     if (png) {
         copied.kind = Copied::Kind::Png;

@@ -8,6 +8,7 @@
 #include "capture/temp_file.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
+#include "win32/library_loading.h"
 
 namespace pixgrab {
 namespace {
@@ -40,7 +41,7 @@ JpegWriter::JpegWriter(std::wstring libraryPath) : libraryPath_(std::move(librar
 DIWriteJpgFn JpegWriter::Encoder() {
     if (encode_) return encode_;
     // Tried again on every write until it works: a library put back in place is picked up.
-    UniqueLibrary library(::LoadLibraryW(libraryPath_.c_str()));
+    UniqueLibrary library = LoadOwnLibrary(libraryPath_);
     if (!library) ThrowLastError(L"Cannot load the JPEG encoder DIjpg.dll from " + Quoted(libraryPath_));
     auto address = ::GetProcAddress(library.get(), kDIWriteJpgExport);
     if (!address) ThrowLastError(L"The JPEG encoder DIjpg.dll at " + Quoted(libraryPath_) + L" has no DIWriteJpg");

@@ -2,6 +2,7 @@
 
 #include "win32/program_folder.h"
 #include "win32/errors.h"
+#include "win32/library_loading.h"
 #include "win32/product.h"
 #include "i18n/language_file.h"
 
@@ -39,7 +40,7 @@ LinkOpener::LinkOpener(Options options) : options_(std::move(options)) {
 
 LinkOpener::ShellExecuteFunction LinkOpener::Resolve() {
     if (shellExecute_) return shellExecute_;
-    UniqueLibrary library(::LoadLibraryW(options_.library.c_str()));
+    UniqueLibrary library = LoadSystemLibrary(options_.library.c_str());
     if (!library) ThrowLastError(L"Loading " + options_.library);
     FARPROC entry = ::GetProcAddress(library.get(), options_.entryPoint.c_str());
     if (!entry) ThrowLastError(L"Finding the shell's opener");

@@ -10,19 +10,10 @@
 namespace pixgrab {
 namespace {
 
-// Stored row y (0 = top) as a bitmap of its own, so rows can be converted one at a time.
-DibLayout RowOf(const DibLayout& layout, int y) {
-    DibLayout row = layout;
-    const size_t stored = static_cast<size_t>(layout.topDown ? y : layout.height - 1 - y);
-    row.pixelOffset = layout.pixelOffset + stored * layout.stride;
-    row.height = 1;
-    return row;
-}
-
 bool ConvertRowByRow(const DibLayout& layout, std::span<const uint8_t> bytes, RowSink& sink) {
     bool alpha = false;
     for (int y = 0; y < layout.height; ++y) {
-        alpha |= ConvertDibPixels(RowOf(layout, y), bytes, sink.Row(y), static_cast<size_t>(layout.width));
+        alpha |= ConvertDibPixels(DibRowLayout(layout, y), bytes, sink.Row(y), static_cast<size_t>(layout.width));
         sink.RowDone(y);
     }
     return alpha;

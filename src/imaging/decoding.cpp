@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "imaging/image_size.h"
 #include "win32/errors.h"
 
 namespace pixgrab {
@@ -11,8 +12,9 @@ void ThrowNotAnImage() { throw Error(L"The file is not an image or is damaged");
 void ThrowNoMemoryToRead() { throw Error(L"Not enough memory to read the image"); }
 
 void CheckImageSize(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0) ThrowNotAnImage();
-    if (width > Picture::kMaxSide || height > Picture::kMaxSide || width * height > Picture::kMaxPixels) {
+    const ImageSizeVerdict verdict = JudgeImageSize(width, height);
+    if (verdict == ImageSizeVerdict::kEmpty) ThrowNotAnImage();
+    if (verdict == ImageSizeVerdict::kTooLarge) {
         throw Error(L"The image is too large to show (" + std::to_wstring(width) + L" x " + std::to_wstring(height) +
                     L" pixels)");
     }

@@ -221,6 +221,15 @@ std::optional<std::pair<int32_t, int32_t>> ReadBmpFileSize(std::span<const uint8
     return std::pair{layout.width, layout.height};
 }
 
+DibLayout DibRowLayout(const DibLayout& layout, int y) noexcept {
+    DibLayout row = layout;
+    const size_t stored = static_cast<size_t>(layout.topDown ? y : layout.height - 1 - y);
+    row.pixelOffset = layout.pixelOffset + stored * layout.stride;
+    row.height = 1;
+    row.topDown = true;
+    return row;
+}
+
 bool ConvertDibPixels(const DibLayout& layout, std::span<const uint8_t> bytes, uint32_t* out, size_t outStride) {
     if (IsPlain32Bit(layout)) return ConvertPlain32Bit(layout, bytes, out, outStride);
     const Channel red = ChannelOf(layout.redMask), green = ChannelOf(layout.greenMask),

@@ -49,4 +49,8 @@ std::optional<std::pair<int32_t, int32_t>> ReadBmpFileSize(std::span<const uint8
 // opaque; the caller then treats the picture as opaque).
 bool ConvertDibPixels(const DibLayout& layout, std::span<const uint8_t> bytes, uint32_t* out, size_t outStride);
 
+// Row y (0 = top) of the layout as a bitmap of its own, one row high, so a large bitmap can be
+// converted a row at a time.
+DibLayout DibRowLayout(const DibLayout& layout, int y) noexcept;
+
 }  // namespace pixgrab

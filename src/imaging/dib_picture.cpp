@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "imaging/image_size.h"
 #include "win32/errors.h"
 
 namespace pixgrab {
@@ -19,7 +20,7 @@ size_t DibPictureBytes(std::span<const uint8_t> bytes) noexcept {
     std::wstring reason;
     const std::optional<DibLayout> layout = ReadDibLayout(bytes, reason);
     if (!layout) return 0;
-    return static_cast<size_t>(layout->width) * static_cast<size_t>(layout->height) * 4;
+    return static_cast<size_t>(ClaimedPixelBytes(layout->width, layout->height));
 }
 
 }  // namespace pixgrab

@@ -16,8 +16,7 @@ void DropEmptyAlpha(Picture& picture) noexcept {
 }
 
 Picture Picture::Create(int width, int height) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t{width} * height > kMaxPixels) {
+    if (JudgeImageSize(width, height) != ImageSizeVerdict::kFits) {
         throw Error(L"The image size " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
                     L" is not supported");
     }

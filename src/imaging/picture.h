@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "imaging/image_size.h"
 #include "win32/handles.h"
 
 namespace pixgrab {
@@ -40,10 +41,10 @@ public:
     uint32_t* pixels() noexcept { return pixels_; }
     const uint32_t* pixels() const noexcept { return pixels_; }
 
-    // Largest side and pixel count accepted: beyond these a picture is refused before any
-    // allocation, so a damaged header cannot exhaust memory.
-    static constexpr int kMaxSide = 32768;
-    static constexpr int64_t kMaxPixels = int64_t{16384} * 16384;
+    // Largest side and pixel count accepted (imaging/image_size.h): beyond these a picture is
+    // refused before any allocation, so a damaged header cannot exhaust memory.
+    static constexpr int kMaxSide = kMaxImageSide;
+    static constexpr int64_t kMaxPixels = kMaxImagePixels;
 
 private:
     UniqueBitmap bitmap_;

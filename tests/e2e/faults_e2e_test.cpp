@@ -1,5 +1,6 @@
 // Faults around the real program: a capture folder that goes away or cannot be made, the encoder
-// library missing or broken, the clipboard held by another program, two copies running at once,
+// library missing, broken or planted in the working folder, libraries planted beside the program
+// under system libraries' names, the clipboard held by another program, two copies running at once,
 // a folder near the path limit, odd stored folders. Each ends with no capture lost and the
 // program running; a failed capture never opens a modal box.
 
@@ -140,10 +141,16 @@ TEST_F(FaultsEndToEnd, AFolderThatCannotBeMadeKeepsTheImageUntilTheWayIsClear) {
     ExpectSavedOnce(folder, picture, L".jpg", kCheckTheNextTick);
 }
 
+// The program folder's encoder library: none, or one that writes garbage and says it succeeded.
+// Planted: none there, but a library under the encoder's name in the folder the program is started
+// in, which writes garbage too and leaves a mark if it is ever loaded.
 struct BrokenEncoder {
     const char* name;
-    bool garbage;  // the library that writes garbage and says it succeeded; else none at all
+    bool garbage;
+    bool plantedInWorkingFolder = false;
 };
+
+std::wstring PlantedLibrary() { return BinFolder() + L"\\fakes\\planted\\planted.dll"; }
 
 class EncoderFaultEndToEnd : public FaultsEndToEnd, public ::testing::WithParamInterface<BrokenEncoder> {};
 
@@ -157,7 +164,12 @@ TEST_P(EncoderFaultEndToEnd, KeepsTheJpegCaptureAndBmpSavesIt) {
         ASSERT_TRUE(::CopyFileW((BinFolder() + L"\\fakes\\garbage\\DIjpg.dll").c_str(),
                                 (copy_->folder() + L"\\DIjpg.dll").c_str(), FALSE));
     }
-    program_ = std::make_unique<RunningProgram>(copy_->exe());
+    TempFolder working(L"vpg-working");
+    const std::wstring planted = working / L"DIjpg.dll";
+    if (GetParam().plantedInWorkingFolder) {
+        ASSERT_TRUE(::CopyFileW(PlantedLibrary().c_str(), planted.c_str(), FALSE));
+    }
+    program_ = std::make_unique<RunningProgram>(copy_->exe(), working.path());
     main_ = program_->WaitForWindow(MainWindow::kClassName);
     ASSERT_NE(main_, nullptr);
 
@@ -167,11 +179,43 @@ TEST_P(EncoderFaultEndToEnd, KeepsTheJpegCaptureAndBmpSavesIt) {
 
     ChooseBmp();
     ExpectSavedOnce(CaptureFolder(), picture, L".bmp");
+    EXPECT_FALSE(PathExists(planted + L".loaded")) << "the library in the working folder was loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, EncoderFaultEndToEnd,
-                         ::testing::Values(BrokenEncoder{"Missing", false}, BrokenEncoder{"WritesGarbage", true}),
+                         ::testing::Values(BrokenEncoder{"Missing", false}, BrokenEncoder{"WritesGarbage", true},
+                                           BrokenEncoder{"OnlyInTheWorkingFolder", false, true}),
                          [](const ::testing::TestParamInfo<BrokenEncoder>& info) { return std::string(info.param.name); });
+
+// Libraries left beside the program under the names of system libraries that its process asks for
+// (uxtheme.dll, msimg32.dll and version.dll, by Wine's own components) or that a system component
+// may ask for later (dwmapi.dll, which Wine would take from the program folder if asked:
+// tests/unit/library_loading_test.cpp): none is loaded while the program starts, captures a JPEG
+// (its encoder library and what that needs are loaded then) and shows its About box.
+TEST_F(FaultsEndToEnd, LibrariesPlantedBesideTheProgramAreNeverLoaded) {
+    setting_.Clear();
+    EmptyClipboardForTest();
+    copy_ = std::make_unique<ProgramCopy>();
+    const wchar_t* const names[] = {L"dwmapi.dll", L"uxtheme.dll", L"msimg32.dll", L"version.dll"};
+    for (const wchar_t* name : names)
+        ASSERT_TRUE(::CopyFileW(PlantedLibrary().c_str(), (copy_->folder() + L"\\" + name).c_str(), FALSE));
+    program_ = std::make_unique<RunningProgram>(copy_->exe());
+    main_ = program_->WaitForWindow(MainWindow::kClassName);
+    ASSERT_NE(main_, nullptr);
+
+    const Picture picture = NumberedPicture(6);
+    PutPictureOnClipboard(picture);
+    ExpectSavedOnce(CaptureFolder(), picture, L".jpg");
+    ::PostMessageW(main_, WM_COMMAND, MAKEWPARAM(ids::showAbout, 0), 0);
+    const std::optional<MessageBoxSeen> about = WaitForMessageBox(*program_);
+    ASSERT_TRUE(about.has_value()) << "no About box";
+    PressMessageBoxButton(about->window, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !FindMessageBox(*program_).has_value(); }, std::chrono::seconds(10)));
+
+    for (const wchar_t* name : names) {
+        EXPECT_FALSE(PathExists(copy_->folder() + L"\\" + name + L".loaded")) << NarrowUtf8(name) << " was loaded";
+    }
+}
 
 // Puts the picture on the clipboard as a bottom-up 32-bit CF_DIB and keeps the clipboard open,
 // as a slow program would, until the scope ends; no tick can come in between.

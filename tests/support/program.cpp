@@ -33,13 +33,13 @@ ProgramCopy::ProgramCopy(const Options& options) : temp_(L"vpg-program") {
     }
 }
 
-RunningProgram::RunningProgram(const std::wstring& exe) {
+RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& workingFolder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info)) {
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
         ThrowLastError(L"cannot start " + exe);
     }
     const UniqueKernelHandle thread(info.hThread);  // the process is waited on, not its first thread

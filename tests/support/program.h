@@ -40,8 +40,9 @@ private:
 // The program started, and ended at the end of the scope if it is still running.
 class RunningProgram {
 public:
-    // Throws pixgrab::Error when the program cannot be started.
-    explicit RunningProgram(const std::wstring& exe);
+    // Throws pixgrab::Error when the program cannot be started. It works in `workingFolder`, or in
+    // this process's working folder when none is given.
+    explicit RunningProgram(const std::wstring& exe, const std::wstring& workingFolder = {});
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     ~RunningProgram();
