@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/main_ids.h"
 #include "app/main_window.h"

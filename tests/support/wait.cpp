@@ -16,6 +16,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
+bool HoldsFor(const std::function<bool()>& condition, std::chrono::milliseconds time) {
+    return !WaitUntil([&] { return !condition(); }, time);
+}
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
     while (!condition()) {

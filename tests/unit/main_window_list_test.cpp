@@ -261,6 +261,18 @@ TEST_F(MainWindowListTest, ACaptureThatVanishedBeforeTheActionIsANoticeNeverACra
     }
 }
 
+// A click on a capture that went before the list heard of it: the preview keeps what it showed
+// and says why, and the list lets the capture go once the folder's watch tells it.
+TEST_F(MainWindowListTest, AClickOnACaptureThatVanishedKeepsThePreviewWithANotice) {
+    Click(0);
+    ASSERT_EQ(window_->HeldPicture().width(), 10);
+    ASSERT_TRUE(::DeleteFileW(Path(1).c_str()));
+    Click(1);
+    EXPECT_EQ(window_->HeldPicture().width(), 10) << "the earlier picture stays";
+    EXPECT_THAT(Notice(), HasSubstr(Name(1) + L": "));
+    EXPECT_TRUE(PumpUntil([&] { return Items().size() == 2u; }, 10s)) << "still listed";
+}
+
 TEST_F(MainWindowListTest, AShellWithNoProgramForItIsANoticeWithTheReason) {
     window_.reset();
     DropQuitMessage();
