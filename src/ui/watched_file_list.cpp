@@ -183,10 +183,24 @@ void WatchedFileList::AddFile(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     OnEdits(generation_, {{FileListEdit::Kind::Add, name, {}}});
-    if (!Watching()) {
-        Watch(list_.path());
-        if (Watching() && !loading_) Read(list_.path(), true);
+    if (!watch_ || !watch_->watching()) {
+        Rewatch();
+        return;
     }
+    // Wine ends no watch when its folder goes, and the capture may have made the folder anew:
+    // whether the watch still stands is asked off the window's thread, which only hears of a change.
+    reader_->Post([this, identity = watch_->identity(), generation = generation_, window = window_,
+                   alive = std::weak_ptr<int>(alive_)] {
+        if (StillTheFolder(identity)) return;
+        window.Post([this, alive, generation] {
+            if (!alive.expired() && !stopped_ && generation == generation_) Rewatch();
+        });
+    });
+}
+
+void WatchedFileList::Rewatch() {
+    Watch(list_.path());
+    if (watch_ && !loading_) Read(list_.path(), true);
 }
 
 void WatchedFileList::RemoveName(const std::wstring& name) {

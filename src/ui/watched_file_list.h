@@ -50,13 +50,15 @@ public:
     bool Settled() const noexcept { return !loading_; }
     // The folder shown is watched: there is a watch, the system has not ended it, and the folder is
     // the one it was made on.
-    bool Watching() const { return watch_ && watch_->watching() && watch_->FolderStillThere(); }
+    bool Watching() const { return watch_ && watch_->watching() && StillTheFolder(watch_->identity()); }
 
     // Ends the watch and the reading; the list keeps what it shows and changes no more.
     void Stop();
 
 private:
     void Watch(const std::wstring& folder);
+    // A new watch on the folder shown, and the folder read again, when it can be watched now.
+    void Rewatch();
     void Read(const std::wstring& folder, bool sameFolder);
     void OnRead(unsigned generation, const std::wstring& folder, std::vector<std::wstring> names, bool sameFolder);
     void FillSlice(unsigned generation);

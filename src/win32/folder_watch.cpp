@@ -33,6 +33,29 @@ UniqueKernelHandle NewEvent(bool manualReset) {
 
 }  // namespace
 
+namespace {
+
+// The folder's identity as the open handle has it; false when the handle is no folder's.
+bool IdentityOf(HANDLE folder, FolderIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(folder, &information)) return false;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.indexHigh = information.nFileIndexHigh;
+    identity.indexLow = information.nFileIndexLow;
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool StillTheFolder(const FolderIdentity& identity) {
+    const UniqueFile now(::CreateFileW(WithLongPathPrefix(identity.path).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FolderIdentity found;
+    return now && IdentityOf(now.get(), found) && found.volume == identity.volume &&
+           found.indexHigh == identity.indexHigh && found.indexLow == identity.indexLow;
+}
+
 std::vector<FolderChange> ParseFolderChanges(const void* buffer, size_t bytes) {
     std::vector<FolderChange> changes;
     const auto* first = static_cast<const unsigned char*>(buffer);
@@ -56,8 +79,8 @@ FolderWatch::FolderWatch(const std::wstring& folder, Sink sink)
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!directory_) ThrowLastError(L"Cannot watch " + folder);
-    if (!::GetFileInformationByHandle(directory_.get(), &identity_)) ThrowLastError(L"Cannot watch " + folder);
-    if (!(identity_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ThrowWin32Error(L"Cannot watch " + folder, ERROR_DIRECTORY);
+    identity_.path = folder;
+    if (!IdentityOf(directory_.get(), identity_)) ThrowWin32Error(L"Cannot watch " + folder, ERROR_DIRECTORY);
     changed_ = NewEvent(true);
     stop_ = NewEvent(true);
     // The first read is asked for here, before the constructor returns: changes are kept only from
@@ -75,16 +98,6 @@ void FolderWatch::Run() noexcept {
     while (WaitForChanges()) {
     }
     watching_ = false;
-}
-
-bool FolderWatch::FolderStillThere() const {
-    const UniqueFile now(::CreateFileW(WithLongPathPrefix(folder_).c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!now || !::GetFileInformationByHandle(now.get(), &information)) return false;
-    return information.dwVolumeSerialNumber == identity_.dwVolumeSerialNumber &&
-           information.nFileIndexHigh == identity_.nFileIndexHigh && information.nFileIndexLow == identity_.nFileIndexLow;
 }
 
 bool FolderWatch::Issue() {

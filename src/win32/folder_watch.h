@@ -15,6 +15,18 @@
 
 namespace pixgrab {
 
+// Which folder a path led to when it was watched: its volume and its file index.
+struct FolderIdentity {
+    std::wstring path;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+// The path still leads to that folder: it was neither taken away nor replaced by another of the
+// same name. Asks the file system, so it costs a few calls: not for the window's thread.
+bool StillTheFolder(const FolderIdentity& identity);
+
 struct FolderChange {
     enum class Kind { Added, Removed, Modified, RenamedFrom, RenamedTo };
     Kind kind;
@@ -41,9 +53,9 @@ public:
     const std::wstring& folder() const noexcept { return folder_; }
     // False once the system ended the watch, as Windows does when the folder goes away.
     bool watching() const noexcept { return watching_.load(); }
-    // The folder's path still leads to the folder watched. Wine ends no watch when its folder goes:
-    // a folder deleted and made again under the same name is another folder, with no watch on it.
-    bool FolderStillThere() const;
+    // The folder watched. Wine ends no watch when its folder goes: a folder deleted and made again
+    // under the same name is another folder, with no watch on it (see StillTheFolder).
+    const FolderIdentity& identity() const noexcept { return identity_; }
 
 private:
     void Run() noexcept;
@@ -60,7 +72,7 @@ private:
     UniqueKernelHandle changed_;  // the read's completion event
     UniqueKernelHandle stop_;
     OVERLAPPED overlapped_{};  // the read under way
-    BY_HANDLE_FILE_INFORMATION identity_{};  // the watched folder's volume and file index
+    FolderIdentity identity_;
     std::vector<DWORD> buffer_;  // DWORD-aligned, as the system requires
     std::atomic<bool> watching_{true};
     std::thread thread_;

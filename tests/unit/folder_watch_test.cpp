@@ -128,12 +128,12 @@ TEST(FolderWatch, KnowsWhenItsFolderIsGoneOrReplaced) {
     ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
     Reports reports;
     FolderWatch watch(path, reports.Sink());
-    EXPECT_TRUE(watch.FolderStillThere());
+    EXPECT_TRUE(StillTheFolder(watch.identity()));
     testing::RemoveTreeFromTheDesktop(path);
     ASSERT_FALSE(testing::PathExists(path));
-    EXPECT_FALSE(watch.FolderStillThere());
+    EXPECT_FALSE(StillTheFolder(watch.identity()));
     ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
-    EXPECT_FALSE(watch.FolderStillThere()) << "a new folder of the same name";
+    EXPECT_FALSE(StillTheFolder(watch.identity())) << "a new folder of the same name";
     if (!watch.watching()) {
         EXPECT_GT(reports.lost(), 0) << "an ended watch says so";
     }
