@@ -26,6 +26,11 @@ const CommandRoute<MainWindow> MainWindow::kCommandRoutes[] = {
     {ids::jpegOption, BN_CLICKED, &MainWindow::ChooseJpeg},
     {ids::pngOption, BN_CLICKED, &MainWindow::ChoosePng},
     {ids::imageList, LBN_SELCHANGE, &MainWindow::ShowSelectedImage},
+    {ids::imageList, LBN_DBLCLK, &MainWindow::OpenSelectedCapture},
+    {ids::openCapture, kFromMenu, &MainWindow::OpenSelectedCapture},
+    {ids::showCaptureInFolder, kFromMenu, &MainWindow::ShowSelectedCaptureInFolder},
+    {ids::copyCapturePath, kFromMenu, &MainWindow::CopySelectedCapturePath},
+    {ids::deleteCapture, kFromMenu, &MainWindow::DeleteSelectedCapture},
 };
 
 LRESULT MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@ enum MenuId : UINT {
     optionsMenu,    // mopciones
     helpMenu,       // ayuda
     trayMenu,       // mPopupSys, never in the bar
+    captureMenu,    // the image list's menu, never in the bar
     // Menu bar commands
     exitNow = 100,    // mnusalir
     startCapture,     // mnuiniciar
@@ -27,6 +28,11 @@ enum MenuId : UINT {
     trayStart,          // mPopStart
     trayStop,           // mPopStop
     trayExit,           // mPopExit
+    // The image list's menu commands
+    openCapture = 300,
+    showCaptureInFolder,
+    copyCapturePath,
+    deleteCapture,
 };
 
 enum ControlId : UINT {

@@ -1,5 +1,6 @@
 #include "app/main_layout.h"
 
+#include "app/added_texts.h"
 #include "app/main_ids.h"
 
 namespace pixgrab {
@@ -28,8 +29,10 @@ constexpr ControlSpec kMainLayout[] = {
     {browseBox,        L"Picture3",   Container,     folderFrame,   L"",                       4800, 240,  1095, 495,   10, 0,                                     0,      Default,       false},
     {browseButton,     L"explorarb",  CommandButton, browseBox,     L"&Explorar",              120,  120,  975,  285,   11, WS_GROUP | WS_TABSTOP,                 0,      Default,       false},
     {jpegFrame,        L"Frame3",     Frame,         kClientArea,   L" Compresión JPG ",       120,  5160, 4815, 970,   12, 0,                                     0,      Default,       false},
-    {qualityBar,       L"calidad",    HScrollBar,    jpegFrame,     L"",                       120,  480,  3135, 255,   13, WS_GROUP | WS_TABSTOP,                 0,      Default,       false},
-    {progressiveLabel, L"Label1",     Label,         jpegFrame,     L"Progresivo:",            3360, 480,  975,  255,   14, 0,                                     0,      TahomaRegular, false},
+    // Label1 is wide enough for "Progressive:" in Tahoma at any scale, and right-aligned so its
+    // text stays beside the box it names; calidad gave it the room.
+    {qualityBar,       L"calidad",    HScrollBar,    jpegFrame,     L"",                       120,  480,  2775, 255,   13, WS_GROUP | WS_TABSTOP,                 0,      Default,       false},
+    {progressiveLabel, L"Label1",     Label,         jpegFrame,     L"Progresivo:",            3000, 480,  1335, 255,   14, SS_RIGHT,                              0,      TahomaRegular, false},
     // Only the box shows: Label1 stands for its text.
     {progressiveCheck, L"progresivo", CheckBox,      jpegFrame,     L"",                       4440, 480,  255,  255,   15, WS_GROUP | WS_TABSTOP,                 0,      Default,       false},
     {imageList,        L"limagenes",  FileListBox,   listFrame,     L"",                       120,  240,  2895, 3600,  16, WS_GROUP | WS_TABSTOP,                 0,      Default,       false},
@@ -65,10 +68,19 @@ constexpr TextPlace kMainTexts[] = {
     {trayExit, L"menus", L"menu02"},
 };
 
+constexpr TextPlace kCaptureMenuTexts[] = {
+    {openCapture, added_texts::kOpen.section, added_texts::kOpen.key},
+    {showCaptureInFolder, added_texts::kShowInFolder.section, added_texts::kShowInFolder.key},
+    {copyCapturePath, added_texts::kCopyPath.section, added_texts::kCopyPath.key},
+    {deleteCapture, added_texts::kDelete.section, added_texts::kDelete.key},
+};
+
 }  // namespace
 
 std::span<const ControlSpec> MainLayout() { return kMainLayout; }
 
 std::span<const TextPlace> MainWindowTexts() { return kMainTexts; }
+
+std::span<const TextPlace> CaptureMenuTexts() { return kCaptureMenuTexts; }
 
 }  // namespace pixgrab

@@ -38,11 +38,32 @@ constexpr MenuItemSpec kTrayMenu[] = {
     {trayExit,        L"mPopExit",      Command,   1,    L"&Salir",            false,  false,   nullptr},
 };
 
+// Its captions come from keys that older language files lack, with built-in English instead.
+constexpr MenuItemSpec kCaptureMenu[] = {
+    {captureMenu,         L"mCaptura",        Menu,      0,    L"&Captura",              false,  false,   nullptr},
+    {openCapture,         L"mCapAbrir",       Command,   1,    L"&Abrir",                false,  false,   nullptr},
+    {showCaptureInFolder, L"mCapCarpeta",     Command,   1,    L"&Mostrar en la carpeta", false, false,   nullptr},
+    {copyCapturePath,     L"mCapRuta",        Command,   1,    L"&Copiar ruta",          false,  false,   nullptr},
+    {0,                   L"mCapEspacio",     Separator, 1,    L"-",                     false,  false,   nullptr},
+    {deleteCapture,       L"mCapEliminar",    Command,   1,    L"&Eliminar",             false,  false,   nullptr},
+};
+
 }  // namespace
 
-MainMenus::MainMenus() : bar_(kMenuBar, true), tray_(kTrayMenu, false) {}
+MainMenus::MainMenus() : bar_(kMenuBar, true), tray_(kTrayMenu, false), capture_(kCaptureMenu, false) {}
 
 HMENU MainMenus::tray() const { return tray_.Submenu(trayMenu); }
+
+HMENU MainMenus::captureMenu() const { return capture_.Submenu(ids::captureMenu); }
+
+MenuTree& MainMenus::TreeOf(UINT id) {
+    return const_cast<MenuTree&>(static_cast<const MainMenus*>(this)->TreeOf(id));
+}
+
+const MenuTree& MainMenus::TreeOf(UINT id) const {
+    if (bar_.Has(id)) return bar_;
+    return capture_.Has(id) ? capture_ : tray_;
+}
 
 std::wstring MainMenus::Caption(UINT id) const { return TreeOf(id).Caption(id); }
 

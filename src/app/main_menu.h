@@ -1,6 +1,6 @@
 #pragma once
-// The main window's menus: the menu bar (archivo, mopciones, ayuda) and the tray menu
-// mPopupSys, which is never in the bar.
+// The main window's menus: the menu bar (archivo, mopciones, ayuda), the tray menu mPopupSys and
+// the image list's menu, which are never in the bar.
 
 #include <windows.h>
 
@@ -18,20 +18,23 @@ public:
     HMENU bar() const noexcept { return bar_.root(); }
     // mPopupSys, the menu the tray icon opens.
     HMENU tray() const;
+    // What the image list offers for the capture chosen in it.
+    HMENU captureMenu() const;
 
-    // An entry of either menu, by its id.
-    bool Has(UINT id) const noexcept { return bar_.Has(id) || tray_.Has(id); }
+    // An entry of any of the menus, by its id.
+    bool Has(UINT id) const noexcept { return bar_.Has(id) || tray_.Has(id) || capture_.Has(id); }
     std::wstring Caption(UINT id) const;
     void SetCaption(UINT id, const std::wstring& caption);
 
     void AttachBarTo(HWND window) { bar_.AttachTo(window); }
 
 private:
-    MenuTree& TreeOf(UINT id) { return bar_.Has(id) ? bar_ : tray_; }
-    const MenuTree& TreeOf(UINT id) const { return bar_.Has(id) ? bar_ : tray_; }
+    MenuTree& TreeOf(UINT id);
+    const MenuTree& TreeOf(UINT id) const;
 
     MenuTree bar_;
-    MenuTree tray_;  // holds mPopupSys as its one entry, so the menu keeps its own caption
+    MenuTree tray_;     // holds mPopupSys as its one entry, so the menu keeps its own caption
+    MenuTree capture_;  // the same for the image list's menu
 };
 
 // F1 opens the help page (mnuverayuda).

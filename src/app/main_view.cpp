@@ -22,7 +22,8 @@ std::wstring MainWindow::CaptureFolder() {
 
 void MainWindow::SetCaptureFolder(const std::wstring& folder) {
     ::SetWindowTextW(Control(ids::folderBox), folder.c_str());
-    // The list takes its folder back from camino, so the two never disagree.
+    // The list takes its folder back from camino, so the two never disagree. It is read on another
+    // thread and filled when ready.
     imageList_->SetPath(CaptureFolder());
 }
 
@@ -45,21 +46,25 @@ void MainWindow::PaintHeldPicture() {
     for (UINT box : {ids::preview, ids::heldPicture}) PreviewBox::From(Control(box)).SetPicture(heldPicture_.get());
 }
 
+// In the band, and while the window is hidden in the tray, where the band cannot be seen, in a
+// balloon over the icon too: once for each failure, as the band shows it once.
 void MainWindow::ShowCaptureFailure(const std::wstring& message) {
+    const bool another = message != captureFailure_;
     captureFailure_ = message;
     ShowNotices();
+    if (another && tray_) tray_->ShowNotice(message);
 }
 
+// A capture saved: the failure is over, and the next one is told again.
 void MainWindow::ClearCaptureFailure() {
     captureFailure_.clear();
     ShowNotices();
+    if (tray_) tray_->ClearNotice();
 }
 
-// A capture saved into the folder the list shows. The list reads the folder again; a folder
-// chosen since then keeps its own list.
-void MainWindow::AddToList(const std::wstring& path) {
-    if (SameFolder(FolderOfFilePath(path), imageList_->path())) imageList_->Refresh();
-}
+// A capture saved into the folder the list shows takes its place there, without the folder being
+// read again; a folder chosen since then keeps its own list.
+void MainWindow::AddToList(const std::wstring& path) { imageList_->AddFile(path); }
 
 void MainWindow::ShowNotices() {
     std::wstring text = captureFailure_;

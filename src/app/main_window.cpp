@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/added_texts.h"
 #include "app/format_options.h"
 #include "app/main_ids.h"
 #include "app/main_layout.h"
@@ -39,8 +40,11 @@ HICON LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, LinkOpener::Options links)
-    : FormWindow(MainLayout(), instance), links_(std::move(links)) {}
+MainWindow::MainWindow(HINSTANCE instance, Options options)
+    : FormWindow(MainLayout(), instance),
+      trayBalloon_(options.trayBalloon),
+      links_(std::move(options.links)),
+      captureActions_(std::move(options.shell)) {}
 
 MainWindow::~MainWindow() {
     if (hwnd()) ::DestroyWindow(hwnd());
@@ -58,7 +62,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
     windowClass.lpszClassName = kClassName;
     RegisterClassOnce(windowClass);
 
-    std::unique_ptr<MainWindow> window(new MainWindow(instance, std::move(options.links)));
+    const bool captureTimer = options.captureTimer;
+    std::unique_ptr<MainWindow> window(new MainWindow(instance, std::move(options)));
     window->accelerators_ = CreateMainAccelerators();
     std::wstring title = std::wstring(product::kTitlePrefix) + kDesignTitle;
     window->CreateWindowObject(kClassName, title.c_str(), kStyle, kExStyle, RECT{0, 0, 0, 0}, nullptr,
@@ -66,7 +71,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance, Options optio
     window->Load();
     window->PlaceCentered();
     // Capture is on from the start; only now, so no tick can come while the window still loads.
-    if (options.captureTimer) window->captureSwitch_->TurnOnAtStartUp();
+    if (captureTimer) window->captureSwitch_->TurnOnAtStartUp();
     return window;
 }
 
@@ -86,6 +91,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         {WM_CTLCOLORSTATIC, &MainWindow::OnCtlColorStatic},
         {WM_DPICHANGED, &MainWindow::OnDpiChanged},
         {WM_SIZE, &MainWindow::OnSize},
+        {WM_CONTEXTMENU, &MainWindow::OnContextMenu},
         {WM_DESTROY, &MainWindow::OnDestroy},
     };
     return Route(routes, message, wParam, lParam);
@@ -103,12 +109,13 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
     menus_.AttachBarTo(hwnd());
     ::SendMessageW(Control(ids::jpegOption), BM_SETCHECK, BST_CHECKED, 0);
     SetScrollBarRange(Control(ids::qualityBar), kQualityMinimum, kQualityMaximum, kQualityStart);
-    imageList_.emplace(Control(ids::imageList), kImagePattern);
+    imageList_.emplace(Control(ids::imageList), hwnd(), kImagePattern);
     captureSwitch_.emplace(hwnd());
     windowTasks_ = std::make_unique<WindowTasks>(hwnd());
     previewReader_ = std::make_unique<TaskThread>();
     capture_ = std::make_unique<SystemCapture>(hwnd(), *this, ProgramFolder() + kEncoderLibrary);
-    tray_.emplace(hwnd(), LoadProgramIcon(instance(), SM_CXSMICON, SM_CYSMICON), menus_.tray());
+    tray_.emplace(hwnd(), LoadProgramIcon(instance(), SM_CXSMICON, SM_CYSMICON), menus_.tray(), ::Shell_NotifyIconA,
+                  trayBalloon_);
     return 0;
 }
 
@@ -116,6 +123,7 @@ LRESULT MainWindow::OnCreate(WPARAM, LPARAM) {
 // and its list.
 void MainWindow::Load() {
     ApplyTexts(MainWindowTexts(), LookUpText);
+    ApplyTexts(CaptureMenuTexts(), OptionalTextLookup(AddedTexts()));
     ::DrawMenuBar(hwnd());
     // Shown exactly as stored; a folder that does not exist yet is made by the first capture.
     SetCaptureFolder(ReadCaptureFolder(DefaultCaptureFolder()));
@@ -157,6 +165,7 @@ void MainWindow::Show(int showCommand) {
 bool MainWindow::PreTranslate(MSG& message) {
     if (!IsOwnMessage(message)) return false;
     if (accelerators_ && ::TranslateAcceleratorW(hwnd(), accelerators_.get(), &message)) return true;
+    if (PreTranslateListKey(message)) return true;
     return ::IsDialogMessageW(hwnd(), &message) != FALSE;
 }
 
@@ -230,6 +239,8 @@ LRESULT MainWindow::OnDestroy(WPARAM, LPARAM) {
     previewReader_.reset();
     if (captureSwitch_) captureSwitch_->TurnOff();
     if (capture_) capture_->Finish(kFinishCapturesTimeout);
+    // The captures' results are in; the list's watch and reader end with the window.
+    if (imageList_) imageList_->Stop();
     OnUnload();
     ::PostQuitMessage(0);
     return 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/capture_actions.h"
 #include "app/main_menu.h"
 #include "capture/capture_engine.h"
 #include "capture/capture_switch.h"
@@ -16,8 +17,8 @@
 #include "help/links.h"
 #include "imaging/picture.h"
 #include "tray/tray_controller.h"
-#include "ui/file_list.h"
 #include "ui/form_window.h"
+#include "ui/watched_file_list.h"
 #include "win32/handles.h"
 #include "win32/task_queue.h"
 
@@ -34,6 +35,10 @@ public:
         bool captureTimer = true;
         // Where the Help menu's links go; tests point it at a stand-in for the shell.
         LinkOpener::Options links{};
+        // Where the image list's Open and Show in folder go; tests point it at a stand-in too.
+        ShellOpenerSource shell;
+        // How a notice reaches the tray icon's balloon; tests see what would be sent.
+        TrayBalloon::NotifyFunction trayBalloon = ::Shell_NotifyIconW;
     };
 
     // Creates and loads the window, not yet shown. Throws Error when it cannot be made.
@@ -48,6 +53,7 @@ public:
 
     HMENU MenuBar() const noexcept { return menus_.bar(); }
     HMENU TrayMenu() const { return menus_.tray(); }
+    HMENU CaptureMenu() const { return menus_.captureMenu(); }
     // Timer1 is set.
     bool IsCaptureOn() const noexcept { return captureSwitch_ && captureSwitch_->on(); }
     // Nothing taken off the clipboard is still waiting to be saved.
@@ -55,8 +61,10 @@ public:
     // A file clicked in the list is still being read for the preview.
     bool IsPreviewLoading() const noexcept { return previewShown_ != previewAsked_; }
 
-    // Shows the folder in camino and lists its images.
+    // Shows the folder in camino and lists its images, read on another thread.
     void SetCaptureFolder(const std::wstring& folder);
+    // limagenes shows its folder as last read, with every change reported since.
+    bool IsImageListSettled() const noexcept { return imageList_ && imageList_->Settled(); }
     // Told of every command the window carries out, before it runs.
     void SetCommandObserver(std::function<void(UINT id)> observer) { commandObserver_ = std::move(observer); }
 
@@ -78,7 +86,7 @@ public:
 private:
     static const CommandRoute<MainWindow> kCommandRoutes[];
 
-    MainWindow(HINSTANCE instance, LinkOpener::Options links);
+    MainWindow(HINSTANCE instance, Options options);
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnHandlerFailure(const std::wstring& message) noexcept override;
@@ -94,6 +102,7 @@ private:
     LRESULT OnEndSession(WPARAM, LPARAM);
     LRESULT OnCtlColorStatic(WPARAM, LPARAM);
     LRESULT OnSize(WPARAM, LPARAM);
+    LRESULT OnContextMenu(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);
 
     void Load();
@@ -117,6 +126,16 @@ private:
     void ChoosePng();
     void ShowSelectedImage();
 
+    // The image list's menu, keys and actions (main_list.cpp).
+    bool PreTranslateListKey(const MSG& message);
+    void OpenCaptureMenu(POINT screen);
+    void OpenSelectedCapture();
+    void ShowSelectedCaptureInFolder();
+    void CopySelectedCapturePath();
+    void DeleteSelectedCapture();
+    void RunOnSelectedCapture(CaptureAction action);
+    void AfterDeleting(const std::wstring& name);
+
     // Hooks for the work that comes next (main_hooks.cpp).
     void OpenHelpPage();       // mnuverayuda, F1
     void OpenHistoryPage();    // mnuhistorial
@@ -132,19 +151,21 @@ private:
     MainMenus menus_;
     UniqueAccelerators accelerators_;
     std::optional<CaptureSwitch> captureSwitch_;
-    std::optional<FileList> imageList_;
+    std::optional<WatchedFileList> imageList_;
     std::unique_ptr<SystemCapture> capture_;
     std::shared_ptr<const Picture> heldPicture_;  // visor2's: the source of the preview
     std::wstring captureFailure_;
     std::wstring notice_;  // a file that cannot be shown, a command that failed
     std::function<void(UINT)> commandObserver_;
     std::optional<TrayController> tray_;
+    TrayBalloon::NotifyFunction trayBalloon_;
     LinkOpener links_;
     // Files clicked in the list are read here, at the preview's size, off the window's thread.
     std::unique_ptr<WindowTasks> windowTasks_;
     std::unique_ptr<TaskThread> previewReader_;
     unsigned previewAsked_ = 0;
     unsigned previewShown_ = 0;
+    CaptureActions captureActions_;
 };
 
 }  // namespace pixgrab

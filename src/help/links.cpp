@@ -2,7 +2,6 @@
 
 #include "win32/program_folder.h"
 #include "win32/errors.h"
-#include "win32/library_loading.h"
 #include "win32/product.h"
 #include "i18n/language_file.h"
 
@@ -28,7 +27,8 @@ std::wstring_view LinkErrorKey(LinkCommand command) noexcept {
 
 LinkOpener::LinkOpener() : LinkOpener(Options{}) {}
 
-LinkOpener::LinkOpener(Options options) : options_(std::move(options)) {
+LinkOpener::LinkOpener(Options options)
+    : options_(std::move(options)), shell_(ShellOpenerSource{options_.library, options_.entryPoint}) {
     if (!options_.programFolder) options_.programFolder = ProgramFolder;
     if (!options_.lookup) options_.lookup = LookUpText;
     if (!options_.messageBox) {
@@ -38,22 +38,11 @@ LinkOpener::LinkOpener(Options options) : options_(std::move(options)) {
     }
 }
 
-LinkOpener::ShellExecuteFunction LinkOpener::Resolve() {
-    if (shellExecute_) return shellExecute_;
-    UniqueLibrary library = LoadSystemLibrary(options_.library.c_str());
-    if (!library) ThrowLastError(L"Loading " + options_.library);
-    FARPROC entry = ::GetProcAddress(library.get(), options_.entryPoint.c_str());
-    if (!entry) ThrowLastError(L"Finding the shell's opener");
-    shellExecute_ = reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(entry));
-    library_ = std::move(library);
-    return shellExecute_;
-}
-
 void LinkOpener::Open(LinkCommand command, HWND owner) noexcept {
     try {
         const std::wstring target = LinkTarget(command, options_.programFolder);
         // The shell reports its own failures (a missing page, no associated program) itself.
-        Resolve()(nullptr, L"Open", target.c_str(), L"", L"", SW_SHOWDEFAULT);
+        shell_.Execute(nullptr, L"Open", target, L"", SW_SHOWDEFAULT);
         return;
     } catch (...) {
     }

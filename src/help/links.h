@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "i18n/language_file.h"
-#include "win32/handles.h"
+#include "win32/shell_opener.h"
 #include "win32/text.h"
 
 namespace pixgrab {
@@ -57,14 +57,10 @@ public:
     void Open(LinkCommand command, HWND owner) noexcept;
 
 private:
-    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-
-    ShellExecuteFunction Resolve();
     void ShowFailure(LinkCommand command, HWND owner) const;
 
     Options options_;
-    UniqueLibrary library_;
-    ShellExecuteFunction shellExecute_ = nullptr;
+    ShellOpener shell_;
 };
 
 }  // namespace pixgrab

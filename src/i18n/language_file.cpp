@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "win32/errors.h"
 #include "win32/program_folder.h"
 #include "win32/product.h"
 
@@ -43,6 +44,19 @@ std::wstring LookUpText(std::wstring_view section, std::wstring_view key) {
     std::optional<std::wstring> value = LookUpTextIn(LanguageFilePath(), section, key);
     if (!value) FailOnLanguageFile();
     return std::move(*value);
+}
+
+std::wstring LookUpTextOr(std::wstring_view section, std::wstring_view key, std::wstring_view fallback) {
+    return LookUpTextIn(LanguageFilePath(), section, key).value_or(std::wstring(fallback));
+}
+
+TextLookup OptionalTextLookup(std::span<const OptionalText> texts) {
+    return [texts](std::wstring_view section, std::wstring_view key) {
+        for (const OptionalText& text : texts) {
+            if (text.key == LanguageKey{section, key}) return LookUpTextOr(section, key, text.english);
+        }
+        throw Error(L"No built-in text for " + std::wstring(section) + L"/" + std::wstring(key));
+    };
 }
 
 }  // namespace pixgrab

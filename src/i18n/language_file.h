@@ -3,8 +3,11 @@
 // lookup reads the file anew, so an edited file shows its new texts in the next window or message.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "win32/text.h"
 
 namespace pixgrab {
 
@@ -40,5 +43,20 @@ std::wstring LanguageFileErrorMessage();
 // The program's text lookup: the value of section/key in the language file, never empty. When the
 // file cannot supply it, the language file error ends the program and this never returns.
 std::wstring LookUpText(std::wstring_view section, std::wstring_view key);
+
+// A text that came after the first language files, which do not have it: where it is, and the
+// built-in English the program shows when the file lacks it.
+struct OptionalText {
+    LanguageKey key;
+    std::wstring_view english;
+};
+
+// The value of section/key in the language file, or `fallback` when the file cannot supply it.
+// Never the language file error: a translation made before the key existed keeps working.
+std::wstring LookUpTextOr(std::wstring_view section, std::wstring_view key, std::wstring_view fallback);
+
+// LookUpTextOr as a text lookup, with each key's fallback taken from `texts`. Throws Error for a
+// key that `texts` does not hold.
+TextLookup OptionalTextLookup(std::span<const OptionalText> texts);
 
 }  // namespace pixgrab

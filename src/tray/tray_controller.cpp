@@ -4,13 +4,14 @@
 
 namespace pixgrab {
 
-TrayController::TrayController(HWND mainWindow, HICON icon, HMENU trayPopup,
-                               TrayRecord::NotifyFunction notify) noexcept
+TrayController::TrayController(HWND mainWindow, HICON icon, HMENU trayPopup, TrayRecord::NotifyFunction notify,
+                               TrayBalloon::NotifyFunction balloonNotify) noexcept
     : window_(mainWindow),
       icon_(icon),
       popup_(trayPopup),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
-      record_(notify) {}
+      record_(notify),
+      balloon_(balloonNotify) {}
 
 bool TrayController::HandleMessage(UINT message, LPARAM lParam) {
     if (message == kTrayCallbackMessage) {
@@ -50,8 +51,21 @@ void TrayController::Restore() {
     ::ShowWindow(window_, SW_RESTORE);
     ::SetForegroundWindow(window_);
     ::ShowWindow(window_, SW_SHOW);
-    record_.Remove();
+    record_.Remove();  // a balloon goes with its icon
     inTray_ = false;
+    balloonUp_ = false;
+}
+
+bool TrayController::ShowNotice(const std::wstring& text) {
+    if (!inTray_) return false;
+    balloonUp_ = balloon_.Show(window_, product::kName, text);
+    return balloonUp_;
+}
+
+void TrayController::ClearNotice() {
+    if (!balloonUp_) return;
+    balloonUp_ = false;
+    if (inTray_) balloon_.Hide(window_);
 }
 
 void TrayController::OpenMenu() {
@@ -75,6 +89,7 @@ void TrayController::OnTaskbarCreated() {
 void TrayController::OnUnload() {
     record_.Remove();
     inTray_ = false;
+    balloonUp_ = false;
 }
 
 }  // namespace pixgrab

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "tray/tray_balloon.h"
 #include "tray/tray_record.h"
 
 namespace pixgrab {
@@ -13,7 +16,8 @@ public:
     // trayPopup is the tray menu itself (the popup that TrackPopupMenu shows), owned by the caller.
     // Its commands arrive as WM_COMMAND at mainWindow, the normal way.
     TrayController(HWND mainWindow, HICON icon, HMENU trayPopup,
-                   TrayRecord::NotifyFunction notify = ::Shell_NotifyIconA) noexcept;
+                   TrayRecord::NotifyFunction notify = ::Shell_NotifyIconA,
+                   TrayBalloon::NotifyFunction balloonNotify = ::Shell_NotifyIconW) noexcept;
     TrayController(const TrayController&) = delete;
     TrayController& operator=(const TrayController&) = delete;
 
@@ -25,8 +29,16 @@ public:
     // otherwise it stays minimised on the taskbar, so it can always be reached.
     void OnSize(WPARAM sizeType);
 
-    // kTrayCallbackMessage: restore on left button up or double-click, tray menu on right button up.
+    // kTrayCallbackMessage: restore on left button up, double-click or a click on the balloon, tray
+    // menu on right button up.
     void OnTrayMessage(LPARAM lParam);
+
+    // While the window is in the tray, where nothing else of it can be seen: a balloon over the
+    // icon with `text`, titled with the program's name. Nothing while the window is shown. True when
+    // a balloon went up.
+    bool ShowNotice(const std::wstring& text);
+    // The notice no longer holds: a balloon still up goes.
+    void ClearNotice();
 
     // Normal state, foreground, shown, then the icon removed. Also the tray menu's Restore entry.
     void Restore();
@@ -51,7 +63,9 @@ private:
     // added again. Its number is known only at run time.
     UINT taskbarCreated_;
     TrayRecord record_;
+    TrayBalloon balloon_;
     bool inTray_ = false;
+    bool balloonUp_ = false;  // shown, and neither cleared nor gone with the icon
 };
 
 }  // namespace pixgrab

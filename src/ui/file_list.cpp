@@ -1,7 +1,6 @@
 #include "ui/file_list.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -13,101 +12,6 @@
 namespace pixgrab {
 
 namespace {
-
-// Upper-cased with the system's case table, so "A.JPG" and "a.jpg" meet on one form before the
-// wildcard match. Character by character, like the file system's own case folding. Into a
-// buffer the caller reuses: a folder of 10,000 names needs no allocation per name.
-void FoldCase(std::wstring_view text, std::wstring& folded) {
-    folded.assign(text);
-    if (!folded.empty()) ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
-}
-
-std::wstring FoldCase(std::wstring_view text) {
-    std::wstring folded;
-    FoldCase(text, folded);
-    return folded;
-}
-
-std::vector<std::wstring> SplitPatterns(std::wstring_view pattern) {
-    std::vector<std::wstring> parts;
-    size_t start = 0;
-    while (start <= pattern.size()) {
-        size_t end = pattern.find(L';', start);
-        if (end == std::wstring_view::npos) end = pattern.size();
-        std::wstring_view part = pattern.substr(start, end - start);
-        while (!part.empty() && part.front() == L' ') part.remove_prefix(1);
-        while (!part.empty() && part.back() == L' ') part.remove_suffix(1);
-        if (!part.empty()) parts.push_back(FoldCase(part));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// '*' is any run of characters, '?' exactly one. Matched against the long name only: the file
-// system's own matching also tries the 8.3 short name, which would let "photo.jpeg" or
-// "shot.jpg_old" through a "*.jpg" pattern. Here "*.jpg" means the extension is exactly .jpg.
-bool WildcardMatch(std::wstring_view name, std::wstring_view pattern) {
-    size_t n = 0, p = 0;
-    size_t starP = std::wstring_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::wstring_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*') ++p;
-    return p == pattern.size();
-}
-
-bool MatchesAny(std::wstring_view foldedName, const std::vector<std::wstring>& patterns) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::wstring& p) { return WildcardMatch(foldedName, p); });
-}
-
-// The list box's own order: a case-insensitive compare in the user's locale, which is what a
-// LBS_SORT list box uses. Keeping the same order lets names be appended without the box sorting
-// them one by one, and lets anyone else's LB_ADDSTRING land in the right place. Sort keys are
-// built once per name, so sorting 10,000 names costs 10,000 locale calls, not 130,000.
-std::vector<std::wstring> SortLikeListBox(std::vector<std::wstring> names) {
-    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    std::vector<std::string> keys(names.size());
-    char buffer[512];  // a key is a few bytes per character: one call for any ordinary name
-    for (size_t i = 0; i < names.size(); ++i) {
-        const std::wstring& name = names[i];
-        const int length = static_cast<int>(name.size());
-        int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length,
-                                   reinterpret_cast<wchar_t*>(buffer), sizeof(buffer), nullptr, nullptr, 0);
-        if (size > 0) {
-            keys[i].assign(buffer, static_cast<size_t>(size));
-            continue;
-        }
-        size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length, nullptr, 0, nullptr, nullptr, 0);
-        if (size <= 0) continue;  // no key: sorts first, then by the tie-break below
-        keys[i].resize(static_cast<size_t>(size));
-        ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, name.c_str(), length,
-                        reinterpret_cast<wchar_t*>(keys[i].data()), size, nullptr, nullptr, 0);
-    }
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    // Names equal but for case can share a folder on a case-sensitive file system; the plain
-    // ordinal compare keeps their order stable from one refresh to the next.
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        return names[a] < names[b];
-    });
-    std::vector<std::wstring> sorted;
-    sorted.reserve(names.size());
-    for (size_t i : order) sorted.push_back(std::move(names[i]));
-    return sorted;
-}
 
 // Drawing off while the box is refilled, back on (and repainted once) on every path.
 class RedrawOff {
@@ -126,46 +30,124 @@ private:
 
 }  // namespace
 
-std::vector<std::wstring> ListMatchingFiles(const std::wstring& folder, const std::wstring& pattern) {
-    std::vector<std::wstring> names;
-    // An empty folder would search "\*", the root of the current drive: nothing is listed instead.
-    if (folder.empty()) return names;
-    const std::vector<std::wstring> patterns = SplitPatterns(pattern);
-    if (patterns.empty()) return names;
+FileList::FileList(HWND listBox, std::wstring pattern)
+    : listBox_(listBox), pattern_(std::move(pattern)), matcher_(pattern_) {}
 
-    const std::wstring query = JoinFolder(folder, L"*");
-    WIN32_FIND_DATAW found{};
-    UniqueFind search(::FindFirstFileExW(query.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                         FIND_FIRST_EX_LARGE_FETCH));
-    if (!search) return names;  // missing, not a folder, or not readable
-    std::wstring folded;
-    do {
-        // Hidden and system files stay out, as in the classic file list box with its defaults.
-        constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        if (found.dwFileAttributes & kSkipped) continue;
-        FoldCase(found.cFileName, folded);
-        if (MatchesAny(folded, patterns)) names.emplace_back(found.cFileName);
-    } while (::FindNextFileW(search.get(), &found));
-    // A read that stops early (the folder vanished mid-way) keeps what was read.
-    return SortLikeListBox(std::move(names));
+void FileList::SetPath(const std::wstring& folder) { SetListing(folder, ListMatchingFiles(folder, pattern_)); }
+
+void FileList::Refresh() { SetListing(folder_, ListMatchingFiles(folder_, pattern_)); }
+
+void FileList::SetListing(const std::wstring& folder, std::vector<std::wstring> names) {
+    const bool sameFolder = SameFolder(folder, folder_);
+    folder_ = folder;
+    if (sameFolder) {
+        Show(std::move(names), TopIndex(), SelectedName(), true);
+    } else {
+        // Another folder starts at its top, with nothing chosen.
+        Show(std::move(names), 0, std::wstring(), false);
+    }
 }
 
-FileList::FileList(HWND listBox, std::wstring pattern) : listBox_(listBox), pattern_(std::move(pattern)) {}
+int FileList::TopIndex() const {
+    const LRESULT top = ::SendMessageW(listBox_, LB_GETTOPINDEX, 0, 0);
+    return top == LB_ERR ? 0 : static_cast<int>(top);
+}
 
-void FileList::SetPath(const std::wstring& folder) {
-    if (SameFolder(folder, folder_)) {
-        folder_ = folder;
+void FileList::StartFill(const std::wstring& folder) {
+    folder_ = folder;
+    shown_.clear();
+    RedrawOff quiet(listBox_);
+    ::SendMessageW(listBox_, LB_RESETCONTENT, 0, 0);
+}
+
+void FileList::Append(std::span<const std::wstring> names) {
+    if (names.empty()) return;
+    RedrawOff quiet(listBox_);
+    size_t bytes = 0;
+    for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
+    ::SendMessageW(listBox_, LB_INITSTORAGE, names.size(), bytes);
+    for (const std::wstring& name : names) {
+        const LRESULT at =
+            ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+        shown_.push_back(name);
+    }
+}
+
+size_t FileList::PositionOf(const std::wstring& name) const {
+    const ListBoxOrder key(name);
+    // Keys are made only for the names the search visits: about 17 of 100,000.
+    const auto at = std::partition_point(shown_.begin(), shown_.end(),
+                                         [&](const std::wstring& shown) { return ListBoxOrder(shown) < key; });
+    return static_cast<size_t>(at - shown_.begin());
+}
+
+std::optional<size_t> FileList::IndexOf(const std::wstring& name) const {
+    const size_t at = PositionOf(name);
+    if (at < shown_.size() && shown_[at] == name) return at;
+    return std::nullopt;
+}
+
+bool FileList::Insert(const std::wstring& name) {
+    if (!matcher_.Matches(name)) return false;
+    const size_t at = PositionOf(name);
+    if (at < shown_.size() && shown_[at] == name) return false;
+    // LB_INSERTSTRING puts the name where it is told, also in a LBS_SORT box; our order is the box's own.
+    const LRESULT inserted =
+        ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.c_str()));
+    if (inserted == LB_ERR || inserted == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+    shown_.insert(shown_.begin() + static_cast<ptrdiff_t>(at), name);
+    return true;
+}
+
+bool FileList::Erase(const std::wstring& name) {
+    const std::optional<size_t> at = IndexOf(name);
+    if (!at) return false;
+    ::SendMessageW(listBox_, LB_DELETESTRING, static_cast<WPARAM>(*at), 0);
+    shown_.erase(shown_.begin() + static_cast<ptrdiff_t>(*at));
+    return true;
+}
+
+void FileList::Apply(std::span<const FileListEdit> edits) {
+    if (edits.empty()) return;
+    // A box changed behind the list's back cannot be edited in place: it is read whole instead.
+    if (!BoxHoldsShown()) {
         Refresh();
         return;
     }
-    folder_ = folder;
-    // Another folder starts at its top, with nothing chosen.
-    Show(ListMatchingFiles(folder_, pattern_), 0, std::wstring(), false);
+    std::wstring selected = SelectedName();
+    const int top = TopIndex();
+    bool changed = false;
+    {
+        RedrawOff quiet(listBox_);
+        for (const FileListEdit& edit : edits) {
+            switch (edit.kind) {
+                case FileListEdit::Kind::Add: changed |= Insert(edit.name); break;
+                case FileListEdit::Kind::Remove: changed |= Erase(edit.name); break;
+                case FileListEdit::Kind::Rename:
+                    changed |= Erase(edit.name);
+                    changed |= Insert(edit.newName);
+                    if (selected == edit.name) selected = edit.newName;
+                    break;
+            }
+        }
+        if (!changed) return;
+        // The box moves its selection with the items on some systems and not on others: it is set
+        // again by name, then the scroll position, which setting a selection may have moved.
+        const std::optional<size_t> index = selected.empty() ? std::nullopt : IndexOf(selected);
+        ::SendMessageW(listBox_, LB_SETCURSEL, index ? static_cast<WPARAM>(*index) : static_cast<WPARAM>(-1), 0);
+        if (!shown_.empty()) {
+            const int clamped = std::clamp(top, 0, static_cast<int>(shown_.size()) - 1);
+            ::SendMessageW(listBox_, LB_SETTOPINDEX, static_cast<WPARAM>(clamped), 0);
+        }
+    }
 }
 
-void FileList::Refresh() {
-    const LRESULT top = ::SendMessageW(listBox_, LB_GETTOPINDEX, 0, 0);
-    Show(ListMatchingFiles(folder_, pattern_), top == LB_ERR ? 0 : static_cast<int>(top), SelectedName(), true);
+bool FileList::Select(const std::wstring& name) {
+    const std::optional<size_t> index = IndexOf(name);
+    if (!index) return false;
+    ::SendMessageW(listBox_, LB_SETCURSEL, static_cast<WPARAM>(*index), 0);
+    return true;
 }
 
 std::wstring FileList::SelectedName() const {

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace pixgrab {
 
 // OpenClipboard/CloseClipboard as a scope.
@@ -23,5 +25,9 @@ private:
 // Empties the clipboard (all formats), with `owner` as the window that opens it. Tries a few
 // times over about a tenth of a second; false when the clipboard stayed busy or refused.
 bool ClearClipboard(HWND owner);
+
+// Replaces what the clipboard holds with the text alone (CF_UNICODETEXT), with the same patience.
+// Throws Error, with the system's reason, when the clipboard stayed busy or refused the text.
+void PutTextOnClipboard(HWND owner, const std::wstring& text);
 
 }  // namespace pixgrab

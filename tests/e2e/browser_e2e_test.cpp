@@ -92,6 +92,12 @@ protected:
         visor_ = FindControl(main_, ids::preview);
         ASSERT_NE(list_, nullptr);
         ASSERT_NE(visor_, nullptr);
+        // The folder is read on another thread and listed when ready.
+        const std::wstring folder = WindowText(FindControl(main_, ids::folderBox));
+        const size_t images =
+            FilesIn(folder, L"*.jpg").size() + FilesIn(folder, L"*.bmp").size() + FilesIn(folder, L"*.png").size();
+        ASSERT_TRUE(WaitUntil([&] { return ListBoxItems(list_).size() == images; }, std::chrono::seconds(15)))
+            << "the folder was not listed";
     }
 
     std::wstring File(const std::wstring& name) const { return folder_->path() + L"\\" + name; }
@@ -228,11 +234,17 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
     for (const BadFile& c : cases) WriteFileBytes(File(c.name), c.bytes);
     Start();
     ASSERT_EQ(ListBoxItems(list_).size(), std::size(cases) + 1);
-    // Deleted by another program: still listed until the next refresh.
+    // Deleted by another program: the list lets it go, so it can no longer be clicked.
     for (const BadFile& c : cases) {
-        if (c.removedAfterListing) {
-            ASSERT_TRUE(::DeleteFileW(File(c.name).c_str()));
-        }
+        if (!c.removedAfterListing) continue;
+        ASSERT_TRUE(::DeleteFileW(File(c.name).c_str()));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<std::wstring> items = ListBoxItems(list_);
+                return std::find(items.begin(), items.end(), c.name) == items.end();
+            },
+            std::chrono::seconds(15)))
+            << NarrowUtf8(c.name) << " is still listed";
     }
 
     const uint32_t noticeColour = Rgb(::GetSysColor(COLOR_INFOBK));
@@ -245,6 +257,7 @@ TEST_F(BrowserEndToEnd, FilesThatCannotBeShownLeaveThePreviewAndTheProgramAsThey
     const std::vector<Probe> shownInstead = {{0.25, 0.1, kMagenta}, {0.75, 0.1, kMagenta}, {0.5, 1.0, kMagenta}};
 
     for (const BadFile& c : cases) {
+        if (c.removedAfterListing) continue;
         SCOPED_TRACE(NarrowUtf8(c.name));
         Click(L"good.bmp");
         ASSERT_TRUE(WaitUntilShown(goodWithoutNotice, 0)) << Describe(goodWithoutNotice);

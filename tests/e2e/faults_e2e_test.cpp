@@ -16,6 +16,7 @@
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
+#include "support/unix_bridge.h"
 #include "support/window_probes.h"
 #include "win32/text.h"
 
@@ -116,7 +117,8 @@ TEST_F(FaultsEndToEnd, ACaptureFolderDeletedWhileRunningIsMadeAgainByTheNextCapt
     PutPictureOnClipboard(NumberedPicture(1));
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(CaptureFolder()).size() == 1; }, kCaptureWait));
     ASSERT_TRUE(WaitUntil([] { return !ClipboardHoldsPicture(); }, std::chrono::seconds(5)));
-    RemoveTree(WithoutTrailingSeparator(CaptureFolder()));
+    // As the user deletes it; see RemoveTreeFromTheDesktop for a Windows program's delete under Wine.
+    RemoveTreeFromTheDesktop(CaptureFolder());
     ASSERT_FALSE(PathExists(CaptureFolder()));
 
     const Picture second = NumberedPicture(2);

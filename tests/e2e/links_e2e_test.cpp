@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/desktop_opener.h"
 #include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
 #include "help/links.h"
@@ -20,83 +21,15 @@ namespace {
 
 using std::chrono::seconds;
 
-// The opener's log: the lines written since the test began.
-class OpenedLog {
-public:
-    OpenedLog() {
-        wchar_t value[1024] = {};
-        const DWORD length = ::GetEnvironmentVariableW(L"PIXGRAB_OPENED_LOG", value, 1024);
-        if (length == 0 || length >= 1024) return;
-        path_ = WindowsPathOf(NarrowUtf8(value));
-        if (path_) start_ = ReadFileBytes(*path_).size();
-    }
-    bool available() const { return path_.has_value(); }
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        const std::string all = ReadFileBytes(*path_);
-        for (size_t begin = std::min(start_, all.size()); begin < all.size();) {
-            size_t end = all.find('\n', begin);
-            if (end == std::string::npos) break;  // a line still being written
-            lines.push_back(all.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        return lines;
-    }
-
-    // The next line after the `count` already seen, waiting for it.
-    std::optional<std::string> Line(size_t index) const {
-        std::vector<std::string> lines;
-        WaitUntil([&] { return (lines = Lines()).size() > index; }, seconds(20));
-        if (lines.size() <= index) return std::nullopt;
-        return lines[index];
-    }
-
-private:
-    std::optional<std::wstring> path_;
-    size_t start_ = 0;
-};
-
 // A web address as the opener gets it: Wine's browser bridge gives a bare host a closing slash.
 std::string WithHostSlash(const std::wstring& address) { return NarrowUtf8(address) + "/"; }
-
-// A local file as the opener gets it: Wine's browser bridge turns the path into a file URL.
-std::optional<std::string> LocalPath(const std::string& opened) {
-    const std::string scheme = "file://";
-    if (opened.rfind(scheme, 0) != 0) return opened.empty() || opened[0] != '/' ? std::nullopt : std::optional(opened);
-    std::string path;
-    for (size_t i = scheme.size(); i < opened.size(); ++i) {
-        if (opened[i] == '%' && i + 2 < opened.size()) {
-            path += static_cast<char>(std::stoi(opened.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += opened[i];
-        }
-    }
-    return path;
-}
 
 // Wine registers .htm documents with its browser bridge only together with its HTML engine, which
 // the tests turn off (no Gecko installer). A desktop has an opener for them: the test's prefix gets
 // the usual one while the test runs.
-class HtmlDocumentsOpenInTheBrowser {
+class HtmlDocumentsOpenInTheBrowser : public DocumentsOpenThroughTheBridge {
 public:
-    HtmlDocumentsOpenInTheBrowser() {
-        if (::RegGetValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
-            ERROR_SUCCESS) {
-            return;
-        }
-        static constexpr wchar_t kClass[] = L"htmlfile";
-        added_ = ::RegSetKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, REG_SZ, kClass, sizeof kClass) == ERROR_SUCCESS;
-    }
-    HtmlDocumentsOpenInTheBrowser(const HtmlDocumentsOpenInTheBrowser&) = delete;
-    HtmlDocumentsOpenInTheBrowser& operator=(const HtmlDocumentsOpenInTheBrowser&) = delete;
-    ~HtmlDocumentsOpenInTheBrowser() {
-        if (added_) ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".htm");
-    }
-
-private:
-    bool added_ = false;
+    HtmlDocumentsOpenInTheBrowser() : DocumentsOpenThroughTheBridge(L".htm", L"htmlfile") {}
 };
 
 // The shipped Spanish file without the three texts only a failed link reads.

@@ -49,8 +49,11 @@ TEST_P(StoredFolderEndToEnd, IsShownAsStoredListedAndCapturedInto) {
     ASSERT_NE(main, nullptr) << "the main window did not appear";
 
     EXPECT_EQ(WindowText(FindControl(main, ids::folderBox)), folder) << "no backslash added, nothing changed";
-    EXPECT_EQ(ListBoxItems(FindControl(main, ids::imageList)),
-              GetParam().exists ? std::vector<std::wstring>{L"antes.bmp"} : std::vector<std::wstring>{});
+    // Read on another thread: listed when ready.
+    const std::vector<std::wstring> listed =
+        GetParam().exists ? std::vector<std::wstring>{L"antes.bmp"} : std::vector<std::wstring>{};
+    EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(FindControl(main, ids::imageList)) == listed; },
+                          std::chrono::seconds(15)));
     EXPECT_EQ(PathExists(folder), GetParam().exists) << "start-up leaves the folder as it was";
 
     PutPictureOnClipboard(SeededPicture(80, 60, 3));

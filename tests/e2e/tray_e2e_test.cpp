@@ -2,11 +2,20 @@
 // Wine shows the icons in a small X window "Wine System Tray", one square slot per icon, and
 // xdotool's pointer and keys there reach the program as the shell's real notifications.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "e2e/desktop_input.h"
 #include "e2e/language_file_edits.h"
 #include "e2e/program_fixture.h"
+#include "support/temp_folder.h"
 #include "support/test_pictures.h"
 #include "support/unix_bridge.h"
 #include "support/window_probes.h"
+#include "tray/tray_record.h"
 #include "win32/text.h"
 
 namespace pixgrab::e2e {
@@ -34,18 +43,9 @@ int OnTrayIcon(const std::wstring& actions = L"") {
                           actions);
 }
 
-// Keys typed into the window under the pointer, which is the tray menu once it is open (it opens
-// with its corner under the pointer). The window manager gives the keyboard only to the window it
-// chose, so the keys' window is given the focus first.
-int TypeKeys(const std::wstring& keys) {
-    return RunUnixCommand(L"eval $(xdotool getmouselocation --shell) && xdotool windowfocus $WINDOW && "
-                          L"xdotool key --delay 100 " + keys);
-}
+// Keys into the tray menu once it is open under the pointer.
+int TypeKeys(const std::wstring& keys) { return TypeKeysUnderPointer(keys); }
 
-// True when the condition held all along the time given: what a test of "nothing happens" can see.
-bool HoldsFor(const std::function<bool()>& condition, milliseconds time) {
-    return !WaitUntil([&] { return !condition(); }, time);
-}
 
 bool IsFrame(HWND window) {
     wchar_t name[32] = {};
@@ -181,6 +181,101 @@ TEST_F(TrayEndToEnd, ThePointerOverTheWindowItselfNeverOpensTheTrayMenu) {
     ASSERT_EQ(RunUnixCommand(moves), 0);
     EXPECT_TRUE(HoldsFor([&] { return TrayMenu() == nullptr && Shown(); }, kQuiet));
     EXPECT_FALSE(IconExists(main_));
+}
+
+// ---- Capture failures seen from the tray ----------------------------------------------------------
+
+// The balloons of Wine's notification area on the screen: tooltip windows in balloon style, of
+// another process than the program (Explorer, which draws the tray).
+std::vector<HWND> BalloonsOnScreen(DWORD program) {
+    struct Search {
+        DWORD program;
+        std::vector<HWND> found;
+    } search{program, {}};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(parameter);
+            wchar_t name[32] = {};
+            ::GetClassNameW(window, name, 32);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            if (_wcsicmp(name, TOOLTIPS_CLASSW) == 0 && ::IsWindowVisible(window) && process != s.program &&
+                (::GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON)) {
+                s.found.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class TrayBalloonEndToEnd : public TrayEndToEnd {
+protected:
+    void SetUp() override {
+        WriteFileBytes(blocker_, "a file where a folder should be");
+        StartProgram({}, folder_);
+    }
+    std::vector<HWND> Balloons() const { return BalloonsOnScreen(program_->processId()); }
+    // Every balloon seen over the time given, each window once.
+    std::vector<HWND> BalloonsSeenDuring(milliseconds time) const {
+        std::vector<HWND> seen;
+        WaitUntil([&] {
+            for (HWND balloon : Balloons())
+                if (std::find(seen.begin(), seen.end(), balloon) == seen.end()) seen.push_back(balloon);
+            return false;
+        }, time);
+        return seen;
+    }
+    void Unblock() { RemoveTreeFromTheDesktop(blocker_); }
+    void Block() {
+        RemoveTreeFromTheDesktop(blocker_);
+        WriteFileBytes(blocker_, "a file where a folder should be");
+    }
+    // Block() takes the folder away with its captures: each time the way is clear again, the one
+    // capture kept meanwhile is saved into a new folder.
+    bool Saved() const { return FilesIn(folder_).size() == 1; }
+
+    TempFolder base_{L"vpg-balloon"};
+    const std::wstring blocker_ = base_ / L"ocupado";
+    const std::wstring folder_ = blocker_ + L"\\capturas";
+};
+
+TEST_F(TrayBalloonEndToEnd, AFailureWhileInTheTrayIsOneBalloonUntilACaptureIsSavedAndNoneWhileShown) {
+    // Shown: the band tells of the failure, no balloon does. (Wine shows a balloon 2 s after it is
+    // asked for.)
+    PutPictureOnClipboard(SeededPicture(50, 40, 21));
+    EXPECT_TRUE(HoldsFor([&] { return Balloons().empty(); }, milliseconds(6000))) << "a balloon while shown";
+    Unblock();
+    ASSERT_TRUE(WaitUntil([&] { return Saved(); }, kCaptureWait)) << "not saved once the way was clear";
+
+    // In the tray: the failure is one balloon, whatever the ticks that try again meanwhile.
+    MinimiseToTray();
+    Block();
+    PutPictureOnClipboard(SeededPicture(50, 40, 22));
+    ASSERT_TRUE(WaitUntil([&] { return !Balloons().empty(); }, seconds(15))) << "no balloon";
+    const std::vector<HWND> first = BalloonsSeenDuring(milliseconds(7000));
+    ASSERT_EQ(first.size(), 1u) << "the same failure told more than once";
+    const std::wstring text = WindowText(first[0]);
+    EXPECT_EQ(text.rfind(L"The capture could not be saved in " + folder_, 0), 0u) << NarrowUtf8(text);
+
+    // The capture that clears the band takes the balloon away...
+    Unblock();
+    ASSERT_TRUE(WaitUntil([&] { return Saved(); }, kCaptureWait)) << "not saved once the way was clear";
+    EXPECT_TRUE(WaitUntil([&] { return Balloons().empty(); }, seconds(10))) << "the balloon stayed";
+    EXPECT_TRUE(InTray());
+
+    // ...so the same failure coming back is told again.
+    Block();
+    PutPictureOnClipboard(SeededPicture(50, 40, 23));
+    ASSERT_TRUE(WaitUntil([&] { return !Balloons().empty(); }, seconds(15))) << "no balloon for the new failure";
+    EXPECT_NE(Balloons().front(), first[0]);
+
+    // A click on the balloon, as the shell reports it, brings the window back; Wine's own balloons
+    // report no clicks.
+    ::PostMessageW(main_, kTrayCallbackMessage, kTrayIconId, NIN_BALLOONUSERCLICK);
+    EXPECT_TRUE(WaitUntil([&] { return Restored(); }, seconds(10))) << "the click on the balloon did not restore";
+    Unblock();
+    EXPECT_TRUE(WaitUntil([&] { return Saved(); }, kCaptureWait));
 }
 
 TEST_F(TrayEndToEnd, ClosingTheShownWindowEndsTheProgramNormally) {

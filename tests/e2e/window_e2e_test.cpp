@@ -37,7 +37,7 @@ TEST_F(MainWindowEndToEnd, ClientAreaAndControlsSitWhereTheLayoutPutsThem) {
         {ids::pngOption, "opng", 360, 4730, 735, 255},
         {ids::folderBox, "camino", 2280, 4560, 4575, 285},
         {ids::browseButton, "explorarb", 7080, 4560, 975, 285},
-        {ids::qualityBar, "calidad", 240, 5640, 3135, 255},
+        {ids::qualityBar, "calidad", 240, 5640, 2775, 255},
         {ids::progressiveCheck, "progresivo", 4560, 5640, 255, 255},
         {ids::imageList, "limagenes", 5160, 360, 2895, 3600},
     };

@@ -79,4 +79,52 @@ void RunningProgram::Kill() {
     ::WaitForSingleObject(process_.get(), 5000);
 }
 
+FinishedRun RunToEnd(const std::wstring& commandLine, std::chrono::milliseconds timeout) {
+    SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) ThrowLastError(L"cannot make a pipe");
+    UniqueKernelHandle reader(readEnd), writer(writeEnd);
+    ::SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writer.get();
+    startup.hStdError = writer.get();
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION info{};
+    std::wstring line = commandLine;
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+        ThrowLastError(L"cannot start " + commandLine);
+    }
+    const UniqueKernelHandle thread(info.hThread);
+    const UniqueKernelHandle process(info.hProcess);
+    writer.reset();  // the pipe ends when the child's copy closes
+
+    // Read only what is there, so a process the child leaves behind holding the pipe cannot keep
+    // this waiting.
+    FinishedRun run;
+    const auto drain = [&] {
+        DWORD available = 0;
+        while (::PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            std::string chunk(available, '\0');
+            DWORD got = 0;
+            if (!::ReadFile(reader.get(), chunk.data(), available, &got, nullptr) || got == 0) return;
+            run.output.append(chunk, 0, got);
+        }
+    };
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
+    while (!(run.ended = ::WaitForSingleObject(process.get(), 20) == WAIT_OBJECT_0)) {
+        drain();
+        if (::GetTickCount64() >= deadline) break;
+    }
+    if (!run.ended) {
+        ::TerminateProcess(process.get(), 99);
+        ::WaitForSingleObject(process.get(), 5000);
+    }
+    drain();
+    ::GetExitCodeProcess(process.get(), &run.exitCode);
+    return run;
+}
+
 }  // namespace pixgrab::testing

@@ -64,4 +64,14 @@ private:
     DWORD processId_ = 0;
 };
 
+// A program run to its end, with what it wrote to its output and error streams.
+struct FinishedRun {
+    bool ended = false;  // false: still running when the time ran out, and ended then
+    DWORD exitCode = 0;
+    std::string output;
+};
+// Runs the command line with this process's environment, collecting both streams. Throws
+// pixgrab::Error when it cannot be started.
+FinishedRun RunToEnd(const std::wstring& commandLine, std::chrono::milliseconds timeout);
+
 }  // namespace pixgrab::testing

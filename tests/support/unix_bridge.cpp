@@ -60,4 +60,19 @@ int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds ti
     return std::atoi(ReadFileBytes(marker).c_str());
 }
 
+std::optional<std::wstring> QuotedUnixPath(const std::wstring& windowsPath) {
+    const std::optional<std::string> path = UnixPathOf(windowsPath);
+    if (!path) return std::nullopt;
+    std::wstring quoted = L"'";
+    for (wchar_t c : WidenUtf8(*path)) quoted += c == L'\'' ? std::wstring(L"'\\''") : std::wstring(1, c);
+    return quoted + L"'";
+}
+
+void RemoveTreeFromTheDesktop(const std::wstring& folder) {
+    std::wstring path = folder;
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    const std::optional<std::wstring> unixPath = QuotedUnixPath(path);
+    if (!unixPath || RunUnixCommand(L"rm -rf " + *unixPath) != 0) RemoveTree(path);
+}
+
 }  // namespace pixgrab::testing

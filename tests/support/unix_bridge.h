@@ -19,7 +19,17 @@ std::optional<std::wstring> WindowsPathOf(const std::string& unixPath);
 std::string ReadLinuxFile(const std::wstring& path);
 
 // Runs a shell command line on the Unix side; its exit status, -1 when it could not be started
-// (not under Wine), -2 when it did not finish in time.
+// (not under Wine), -2 when it did not finish in time. The line goes inside double quotes: quote
+// within it with single quotes.
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The Unix path of a Windows path, in single quotes for the Unix shell; nullopt outside Wine.
+std::optional<std::wstring> QuotedUnixPath(const std::wstring& windowsPath);
+
+// Removes the folder and everything in it the way the desktop does it. Under Wine that is the Linux
+// side: a Windows program's delete of a folder that another program holds open (one the program's
+// list watches) completes only when that program lets go of it, which Wine never tells it to do.
+// Outside Wine, RemoveTree.
+void RemoveTreeFromTheDesktop(const std::wstring& folder);
 
 }  // namespace pixgrab::testing

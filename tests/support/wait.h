@@ -10,4 +10,11 @@ namespace pixgrab::testing {
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
+// True when the condition held all along the time given: what a test of "nothing happens" can see.
+bool HoldsFor(const std::function<bool()>& condition, std::chrono::milliseconds time);
+
+// The same for work that reaches this thread as window messages (a window's timer, its posted
+// tasks): this thread's messages are run while waiting. A WM_QUIT met on the way is dropped.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
 }  // namespace pixgrab::testing

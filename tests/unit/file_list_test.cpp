@@ -285,6 +285,93 @@ TEST_P(FileListTest, FolderThatVanishedEmptiesTheList) {
     EXPECT_EQ(list_.path(), path);
 }
 
+// ---- Edits: names that come and go one at a time ---------------------------------------------
+
+using Edit = FileListEdit;
+using Kind = FileListEdit::Kind;
+
+TEST_P(FileListTest, EditsPutNamesInTheirPlacesKeepingSelectionAndScrollWithoutNotifying) {
+    MakeCaptures(40);
+    list_.SetPath(folder_.path());
+    ::SendMessageW(host_.box(), LB_SETCURSEL, 25, 0);
+    ::SendMessageW(host_.box(), LB_SETTOPINDEX, 30, 0);
+    ASSERT_EQ(list_.SelectedName(), L"n025.bmp");
+
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+        std::vector<std::wstring> added, removed;  // against the names before
+    };
+    const Case cases[] = {
+        {"AddFirst", {{Kind::Add, L"a-first.JPG", {}}}, {L"a-first.JPG"}, {}},
+        {"AddBetween", {{Kind::Add, L"n025x.jpg", {}}}, {L"n025x.jpg"}, {}},
+        {"AddLast", {{Kind::Add, L"zz.bmp", {}}}, {L"zz.bmp"}, {}},
+        {"AddTwiceOnce", {{Kind::Add, L"m.jpg", {}}, {Kind::Add, L"m.jpg", {}}}, {L"m.jpg"}, {}},
+        {"AddOtherKindNever", {{Kind::Add, L"p.png", {}}, {Kind::Add, L"q.jpeg", {}}}, {}, {}},
+        {"RemoveBeforeSelection", {{Kind::Remove, L"n003.bmp", {}}}, {}, {L"n003.bmp"}},
+        {"RemoveUnknownNothing", {{Kind::Remove, L"never.jpg", {}}}, {}, {}},
+        {"RenameOther", {{Kind::Rename, L"n010.jpg", L"a010.jpg"}}, {L"a010.jpg"}, {L"n010.jpg"}},
+        {"RenameToOtherKindLeaves", {{Kind::Rename, L"n011.bmp", L"n011.txt"}}, {}, {L"n011.bmp"}},
+        {"AddThenRemove", {{Kind::Add, L"brief.jpg", {}}, {Kind::Remove, L"brief.jpg", {}}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Names expected = host_.Items();
+        for (const std::wstring& name : c.removed) expected.erase(std::find(expected.begin(), expected.end(), name));
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        expected = SortLikeListBox(expected);
+
+        list_.Apply(c.edits);
+        EXPECT_EQ(host_.Items(), expected);
+        EXPECT_EQ(list_.names(), expected);
+        EXPECT_EQ(list_.SelectedName(), L"n025.bmp");
+        EXPECT_EQ(host_.TopIndex(), 30);
+        EXPECT_EQ(host_.selectionNotifications(), 0);
+    }
+}
+
+TEST_P(FileListTest, TheSelectionFollowsItsRenameAndLeavesWithItsFile) {
+    MakeCaptures(5);
+    list_.SetPath(folder_.path());
+    ASSERT_TRUE(list_.Select(L"n002.jpg"));
+    list_.Apply(std::vector<Edit>{{Kind::Rename, L"n002.jpg", L"renamed.jpg"}});
+    EXPECT_EQ(list_.SelectedName(), L"renamed.jpg");
+    EXPECT_THAT(host_.Items(), ElementsAre(L"n000.jpg", L"n001.bmp", L"n003.bmp", L"n004.jpg", L"renamed.jpg"));
+
+    list_.Apply(std::vector<Edit>{{Kind::Remove, L"renamed.jpg", {}}});
+    EXPECT_EQ(list_.SelectedName(), L"");
+    EXPECT_FALSE(list_.Select(L"renamed.jpg"));
+    EXPECT_EQ(host_.selectionNotifications(), 0);
+}
+
+TEST_P(FileListTest, AFillInSlicesHoldsTheFolderAndEditsFollowIt) {
+    MakeCaptures(12);
+    const Names names = ListMatchingFiles(folder_.path(), L"*.jpg;*.bmp");
+    list_.SetPath(folder_.path());
+    list_.Select(L"n005.bmp");
+
+    ListedFolder other;
+    list_.StartFill(other.path());
+    EXPECT_EQ(list_.path(), other.path());
+    EXPECT_THAT(host_.Items(), IsEmpty()) << "another folder empties the list at once";
+    list_.Append(std::span(names).first(5));
+    list_.Append(std::span(names).subspan(5));
+    EXPECT_EQ(host_.Items(), names);
+    EXPECT_EQ(list_.SelectedName(), L"");
+
+    list_.Apply(std::vector<Edit>{{Kind::Add, L"n005x.jpg", {}}});
+    EXPECT_EQ(host_.Items()[6], L"n005x.jpg");
+}
+
+TEST_P(FileListTest, ABoxChangedBehindItsBackIsReadAgainInsteadOfEdited) {
+    MakeCaptures(3);
+    list_.SetPath(folder_.path());
+    ::SendMessageW(host_.box(), LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(L"stray.jpg"));
+    folder_.Touch(L"late.jpg");
+    list_.Apply(std::vector<Edit>{{Kind::Add, L"never-there.jpg", {}}});
+    EXPECT_EQ(host_.Items(), ListMatchingFiles(folder_.path(), L"*.jpg;*.bmp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(SortedAndUnsortedBox, FileListTest, ::testing::Values(DWORD{LBS_SORT}, DWORD{0}),
                          [](const auto& info) { return info.param ? "Sorted" : "Unsorted"; });
 

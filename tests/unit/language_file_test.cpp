@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "support/files.h"
 #include "support/temp_folder.h"
+#include "win32/errors.h"
 #include "win32/program_folder.h"
 #include "win32/text.h"
 #include "win32/product.h"
@@ -32,6 +34,8 @@ struct LookupCase {
 };
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+constexpr OptionalText kTexts[] = {{{L"menus", L"menu12"}, L"&Open"}, {{L"errores", L"error03"}, L"Not opened."}};
 
 // Windows-1252 bytes written in octal: á \341, é \351, € \200, « \253, » \273.
 const std::string kFile = std::string(
@@ -109,6 +113,45 @@ TEST(LookUpText, ReadsTheLanguageFileBesideTheProgram) {
     if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP();
 
     EXPECT_EQ(LookUpText(L"titulos", L"titulo01"), L"Capturando Im\u00E1genes F\u00E1cilmente");
+}
+
+// Texts that came after the first language files: the file's value when it has one, the built-in
+// text otherwise, and never the language file error (which would end this test program).
+TEST(LookUpTextOr, GivesTheFilesValueOrTheFallbackWithoutTheLanguageFileError) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> fileBytes;  // nullopt: no language file at all
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"KeyPresent", "[menus]\r\nmenu12=&Abrir\r\n", L"&Abrir"},
+        {"KeyMissing", "[menus]\r\nmenu11=&Parar\r\n", L"&Open"},
+        {"KeyEmpty", "[menus]\r\nmenu12=\r\n", L"&Open"},
+        {"SectionMissing", "[errores]\r\nmenu12=&Abrir\r\n", L"&Open"},
+        {"DamagedFile", std::string("\0\xff\xfe[menus", 8), L"&Open"},
+        {"NoFile", std::nullopt, L"&Open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = LanguageFilePath();
+        const std::string original = testing::ReadFileBytes(path);
+        ASSERT_FALSE(original.empty()) << "no language file beside the test program";
+        if (c.fileBytes) {
+            testing::WriteFileBytes(path, *c.fileBytes);
+        } else {
+            ASSERT_TRUE(::DeleteFileW(path.c_str()));
+        }
+        const std::wstring value = LookUpTextOr(L"menus", L"menu12", L"&Open");
+        const std::wstring viaTable = OptionalTextLookup(kTexts)(L"menus", L"menu12");
+        testing::WriteFileBytes(path, original);
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(viaTable, c.expected);
+    }
+}
+
+TEST(OptionalTextLookup, AKeyWithNoBuiltInTextIsAnErrorNotTheLanguageFileError) {
+    EXPECT_THROW(OptionalTextLookup(kTexts)(L"menus", L"menu99"), Error);
+    EXPECT_THROW(OptionalTextLookup(kTexts)(L"errores", L"menu12"), Error) << "the section counts too";
 }
 
 TEST(LanguageFileError, IsFourLinesEndingWithTheHomePage) {

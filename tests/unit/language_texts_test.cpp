@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/added_texts.h"
 #include "app/main_ids.h"
 #include "app/main_layout.h"
 #include "dialogs/chooser_ids.h"
@@ -190,6 +192,42 @@ TEST_P(ShippedLanguageFile, CaptionsCarryOneAccessKeyAndFramesTheirBlanks) {
         }
         // A file saved as UTF-8 by mistake shows up as "Ã" pairs once decoded as Windows-1252.
         EXPECT_EQ(value.find(L'\u00C3'), std::wstring::npos) << where;
+    }
+}
+
+// The texts that came later are in both shipped files, though a file may lack them: each has a
+// value, a menu entry one access key, and the image list's menu no key twice.
+TEST_P(ShippedLanguageFile, HoldsEveryAddedTextWithDistinctAccessKeysInTheImageListsMenu) {
+    std::wstring accessKeys;
+    for (const OptionalText& text : AddedTexts()) {
+        const std::string where = NarrowUtf8(std::wstring(text.key.section) + L"/" + std::wstring(text.key.key));
+        const std::optional<std::wstring> value = LookUpTextIn(Path(), text.key.section, text.key.key);
+        ASSERT_TRUE(value.has_value()) << where;
+        EXPECT_EQ(value->find(L'\u00C3'), std::wstring::npos) << where;
+        if (text.key.section != L"menus") continue;
+        const size_t marker = value->find(L'&');
+        ASSERT_TRUE(marker != std::wstring::npos && marker + 1 < value->size()) << where;
+        EXPECT_EQ(value->find(L'&', marker + 1), std::wstring::npos) << where;
+        const wchar_t key = static_cast<wchar_t>(std::towupper((*value)[marker + 1]));
+        EXPECT_EQ(accessKeys.find(key), std::wstring::npos) << where << " repeats an access key";
+        accessKeys += key;
+    }
+}
+
+TEST(AddedTexts, AreKeysNoFileHadBeforeInTheFilesOwnStyleWithBuiltInEnglish) {
+    const std::vector<LanguageKey> required = EveryLanguageKey();
+    for (const OptionalText& text : AddedTexts()) {
+        const std::string where = NarrowUtf8(std::wstring(text.key.section) + L"/" + std::wstring(text.key.key));
+        EXPECT_EQ(std::ranges::find(required, text.key), required.end()) << where << " is one of the required keys";
+        EXPECT_TRUE((text.key.section == L"menus" && text.key.key.starts_with(L"menu")) ||
+                    (text.key.section == L"errores" && text.key.key.starts_with(L"error")))
+            << where;
+        EXPECT_FALSE(text.english.empty()) << where;
+    }
+    // The built-in English is the English file's own text.
+    for (const OptionalText& text : AddedTexts()) {
+        EXPECT_EQ(LookUpTextIn(ProgramFolder() + L"\\lang\\english.lng", text.key.section, text.key.key),
+                  std::wstring(text.english));
     }
 }
 

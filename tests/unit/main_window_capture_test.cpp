@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "app/main_ids.h"
@@ -16,30 +15,15 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
+#include "support/wait.h"
 
 namespace pixgrab {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FilesIn;
+using testing::PumpUntil;
 using testing::TempFolder;
-
-// Runs this thread's messages (the window's timer, notifications and the capture's results) until
-// the condition holds or the time runs out.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
-    while (!condition()) {
-        if (::GetTickCount64() >= deadline) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) continue;
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
 
 class MainWindowCaptureTest : public ::testing::Test {
 protected:

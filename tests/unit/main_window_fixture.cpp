@@ -1,10 +1,89 @@
 #include "unit/main_window_fixture.h"
 
+#include <shellapi.h>
+
+#include <stdexcept>
+
 #include "app/main_layout.h"
+#include "i18n/language_file.h"
+#include "support/files.h"
 #include "ui/menus.h"
 #include "win32/text.h"
 
 namespace pixgrab::window_testing {
+namespace {
+
+HINSTANCE RecordShellCall(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, INT_PTR answer) {
+    ShellCalls().push_back({owner, verb ? verb : L"(null)", file ? file : L"(null)", parameters ? parameters : L""});
+    return reinterpret_cast<HINSTANCE>(answer);
+}
+
+std::wstring ThisProgram() {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return self;
+}
+
+}  // namespace
+}  // namespace pixgrab::window_testing
+
+// The stand-ins are found by name, as the real opener is.
+extern "C" __declspec(dllexport) HINSTANCE WINAPI PixgrabAcceptingOpener(HWND owner, LPCWSTR verb, LPCWSTR file,
+                                                                       LPCWSTR parameters, LPCWSTR, INT) {
+    return pixgrab::window_testing::RecordShellCall(owner, verb, file, parameters, 42);
+}
+
+extern "C" __declspec(dllexport) HINSTANCE WINAPI PixgrabRefusingOpener(HWND owner, LPCWSTR verb, LPCWSTR file,
+                                                                      LPCWSTR parameters, LPCWSTR, INT) {
+    return pixgrab::window_testing::RecordShellCall(owner, verb, file, parameters, SE_ERR_NOASSOC);
+}
+
+namespace pixgrab::window_testing {
+
+std::vector<ShellCall>& ShellCalls() {
+    static std::vector<ShellCall> calls;
+    return calls;
+}
+
+ShellOpenerSource AcceptingShell() { return {ThisProgram(), "PixgrabAcceptingOpener"}; }
+ShellOpenerSource RefusingShell() { return {ThisProgram(), "PixgrabRefusingOpener"}; }
+
+std::vector<BalloonCall>& BalloonCalls() {
+    static std::vector<BalloonCall> calls;
+    return calls;
+}
+
+BOOL WINAPI RecordingBalloon(DWORD message, PNOTIFYICONDATAW record) {
+    BalloonCalls().push_back({message, *record});
+    return ::Shell_NotifyIconW(message, record);
+}
+
+MainWindow::Options TestWindowOptions() {
+    // The capture timer stays off: a tick here would take this display's clipboard and write into
+    // the program folder. The Help menu's links go to a recording stand-in exported by this test
+    // program, not to the desktop's browser; so do the image list's Open and Show in folder.
+    MainWindow::Options options;
+    options.captureTimer = false;
+    options.links.library = ThisProgram();
+    options.links.entryPoint = "PixgrabRecordingOpener";
+    options.shell = AcceptingShell();
+    options.trayBalloon = RecordingBalloon;
+    return options;
+}
+
+LanguageFileReplacement::LanguageFileReplacement(const std::string& bytes)
+    : path_(LanguageFilePath()), original_(testing::ReadFileBytes(path_)) {
+    if (original_.empty()) throw std::runtime_error("no language file beside the test program");
+    testing::WriteFileBytes(path_, bytes);
+}
+
+LanguageFileReplacement::~LanguageFileReplacement() {
+    try {
+        testing::WriteFileBytes(path_, original_);
+    } catch (...) {
+        ADD_FAILURE() << "the language file beside the test program could not be put back";
+    }
+}
 
 Picture TwoColourPicture(int width, int height) {
     Picture picture = Picture::Create(width, height);
@@ -70,16 +149,9 @@ void DropQuitMessage() {
 }
 
 void MainWindowTest::SetUp() {
-    // The capture timer stays off: a tick here would take this display's clipboard and write into
-    // the program folder.
-    // and the Help menu's links go to a recording stand-in exported by this test program, not to
-    // the desktop's browser.
-    MainWindow::Options options{.captureTimer = false};
-    wchar_t self[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    options.links.library = self;
-    options.links.entryPoint = "PixgrabRecordingOpener";
-    window_ = MainWindow::Create(::GetModuleHandleW(nullptr), std::move(options));
+    ShellCalls().clear();
+    BalloonCalls().clear();
+    window_ = MainWindow::Create(::GetModuleHandleW(nullptr), TestWindowOptions());
     window_->SetCommandObserver([this](UINT id) { commands_.push_back(id); });
 }
 
@@ -93,6 +165,21 @@ bool MainWindowTest::Checked(UINT id) const {
 }
 
 bool MainWindowTest::Enabled(UINT id) const { return ::IsWindowEnabled(control(id)) != FALSE; }
+
+void MainWindowTest::WaitForImageList() {
+    ASSERT_TRUE(PumpUntil([&] { return window_->IsImageListSettled(); }, std::chrono::seconds(20)))
+        << "the image list was not filled";
+}
+
+void MainWindowTest::WaitForPreview() {
+    ASSERT_TRUE(testing::WaitUntil(
+        [&] {
+            Pump();
+            return !window_->IsPreviewLoading();
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(5)))
+        << "the preview did not arrive";
+}
 
 void MainWindowTest::ShowAndFocus(UINT id) {
     window_->Show(SW_SHOW);

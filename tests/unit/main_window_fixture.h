@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "support/clipboard.h"
 #include "support/pixels.h"
+#include "support/wait.h"
 #include "support/window_probes.h"
 
 namespace pixgrab::window_testing {
@@ -22,6 +23,7 @@ using testing::ClipboardHoldsText;
 using testing::DpiOf;
 using testing::Pixels;
 using testing::PixelsForTwips;
+using testing::PumpUntil;
 using testing::PutTextOnClipboard;
 using testing::Rgb;
 using testing::WindowText;
@@ -53,6 +55,43 @@ void Pump();
 // Destroying a main window asks the thread's message loop to end; a test has none to end.
 void DropQuitMessage();
 
+// Replaces idioma.lng beside the test program and puts its bytes back at the end of the scope,
+// whether the test passed or not.
+class LanguageFileReplacement {
+public:
+    explicit LanguageFileReplacement(const std::string& bytes);
+    LanguageFileReplacement(const LanguageFileReplacement&) = delete;
+    LanguageFileReplacement& operator=(const LanguageFileReplacement&) = delete;
+    ~LanguageFileReplacement();
+
+private:
+    std::wstring path_;
+    std::string original_;
+};
+
+// What the window handed to the shell's opener: the fixture's windows use stand-ins exported by
+// the test program, one that takes everything and one that has no program for anything.
+struct ShellCall {
+    HWND owner;
+    std::wstring verb, file, parameters;
+};
+std::vector<ShellCall>& ShellCalls();
+ShellOpenerSource AcceptingShell();
+ShellOpenerSource RefusingShell();
+
+// The balloons the window asked for, as the record sent; passed on to the real shell, whose answer
+// (no icon, no balloon) the window gets.
+struct BalloonCall {
+    DWORD message;
+    NOTIFYICONDATAW record;
+};
+std::vector<BalloonCall>& BalloonCalls();
+BOOL WINAPI RecordingBalloon(DWORD message, PNOTIFYICONDATAW record);
+
+// The options the fixture's windows are made with: no capture timer, links and list actions to
+// the stand-ins, balloons recorded.
+MainWindow::Options TestWindowOptions();
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -65,6 +104,11 @@ protected:
     bool Enabled(UINT id) const;
     // Shown and focused, for the tests that press keys.
     void ShowAndFocus(UINT id);
+    // Runs the window's messages until limagenes shows its folder as read.
+    void WaitForImageList();
+    // Runs the window's messages until the file chosen in limagenes has been read and shown (or
+    // found unreadable): the preview reads it off the window's thread.
+    void WaitForPreview();
 
     std::unique_ptr<MainWindow> window_;
     std::vector<UINT> commands_;  // as the window carried them out

@@ -41,16 +41,20 @@ TEST_F(MainWindowTest, EnterAndEscapeTriggerNothingWhileF1OpensHelp) {
     ASSERT_EQ(commands_, (std::vector<UINT>{ids::browseButton}));
     commands_.clear();
 
-    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-        for (UINT focus : {ids::browseButton, ids::folderBox, ids::imageList}) {
-            ::SetFocus(control(focus));
-            MSG message = KeyDown(control(focus), key);
-            if (!window_->PreTranslate(message)) {
-                ::TranslateMessage(&message);
-                ::DispatchMessageW(&message);
-            }
-            Pump();
+    // Enter on the image list opens its chosen capture (main_window_list_test); Escape there, and
+    // both keys elsewhere, press nothing.
+    const std::pair<WPARAM, UINT> pressed[] = {
+        {VK_RETURN, ids::browseButton}, {VK_RETURN, ids::folderBox}, {VK_ESCAPE, ids::browseButton},
+        {VK_ESCAPE, ids::folderBox},    {VK_ESCAPE, ids::imageList},
+    };
+    for (const auto& [key, focus] : pressed) {
+        ::SetFocus(control(focus));
+        MSG message = KeyDown(control(focus), key);
+        if (!window_->PreTranslate(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
         }
+        Pump();
     }
     ::SendMessageW(main(), WM_COMMAND, IDOK, 0);
     ::SendMessageW(main(), WM_COMMAND, IDCANCEL, 0);
@@ -117,6 +121,7 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     testing::WriteFileBytes(folder / L"d.gif", "GIF89a");
     window_->SetCaptureFolder(folder.path());
     EXPECT_EQ(WindowText(control(ids::folderBox)), folder.path());
+    WaitForImageList();
     HWND list = control(ids::imageList);
     ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 3) << "only *.jpg, *.bmp and *.png are listed";
 
@@ -124,12 +129,7 @@ TEST_F(MainWindowTest, ClickingAFileShowsItAndABadFileLeavesThePreviewWithANotic
     const auto click = [&](int index) {
         ::SendMessageW(list, LB_SETCURSEL, index, 0);
         ::SendMessageW(main(), WM_COMMAND, MAKEWPARAM(ids::imageList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-        ASSERT_TRUE(testing::WaitUntil(
-            [&] {
-                Pump();
-                return !window_->IsPreviewLoading();
-            },
-            std::chrono::seconds(10), std::chrono::milliseconds(5)));
+        WaitForPreview();
     };
     click(0);
     EXPECT_EQ(window_->HeldPicture().width(), 6);

@@ -17,30 +17,6 @@
 namespace pixgrab::window_testing {
 namespace {
 
-// Replaces idioma.lng beside the test program and puts its bytes back at the end of the scope,
-// whether the test passed or not.
-class LanguageFileReplacement {
-public:
-    explicit LanguageFileReplacement(const std::string& bytes)
-        : path_(LanguageFilePath()), original_(testing::ReadFileBytes(path_)) {
-        if (original_.empty()) throw std::runtime_error("no language file beside the test program");
-        testing::WriteFileBytes(path_, bytes);
-    }
-    LanguageFileReplacement(const LanguageFileReplacement&) = delete;
-    LanguageFileReplacement& operator=(const LanguageFileReplacement&) = delete;
-    ~LanguageFileReplacement() {
-        try {
-            testing::WriteFileBytes(path_, original_);
-        } catch (...) {
-            ADD_FAILURE() << "the language file beside the test program could not be put back";
-        }
-    }
-
-private:
-    std::wstring path_;
-    std::string original_;
-};
-
 // The text of a command's entry anywhere in the menu, shortcut included.
 std::wstring CommandText(HMENU menu, UINT id) {
     wchar_t text[256] = {};
@@ -59,7 +35,7 @@ class MainWindowLanguageTest : public ::testing::Test {
 protected:
     void Load(const std::string& languageFile) {
         replacement_ = std::make_unique<LanguageFileReplacement>(languageFile);
-        window_ = MainWindow::Create(::GetModuleHandleW(nullptr), MainWindow::Options{.captureTimer = false});
+        window_ = MainWindow::Create(::GetModuleHandleW(nullptr), TestWindowOptions());
     }
     void TearDown() override {
         window_.reset();
@@ -122,6 +98,38 @@ TEST_F(MainWindowLanguageTest, EveryMenuPlaceShowsTheValueOfItsOwnKey) {
     // The partner site's entry keeps its own caption in every language.
     EXPECT_EQ(CommandText(bar, ids::openPartnerSite), L"&vialnet.example");
     EXPECT_EQ(WindowText(window_->hwnd()), L"Vexa Pixgrab - h");
+}
+
+// The image list's menu reads keys that came later: a file with them shows its own texts, one
+// without them the built-in English, and neither stops the program.
+TEST_F(MainWindowLanguageTest, TheImageListsMenuShowsTheFilesTextsOrBuiltInEnglish) {
+    struct Case {
+        const char* name;
+        bool withAddedKeys;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"WithTheKeys", true, {L"&Abrir", L"&Mostrar en la carpeta", L"&Copiar ruta", L"-", L"&Eliminar"}},
+        {"WithoutTheKeys", false, {L"&Open", L"&Show in folder", L"&Copy path", L"-", L"&Delete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = ShippedFile();
+        if (!c.withAddedKeys) {
+            for (const char* key : {"menu12=", "menu13=", "menu14=", "menu15="}) {
+                const size_t at = file.find(key);
+                ASSERT_NE(at, std::string::npos) << key;
+                file.erase(at, file.find('\n', at) + 1 - at);
+            }
+        }
+        Load(file);
+        EXPECT_EQ(Entries(window_->CaptureMenu()), c.expected);
+        // The required texts are read as before.
+        EXPECT_EQ(CommandText(window_->TrayMenu(), ids::trayRestore), L"&Restaurar");
+        window_.reset();
+        DropQuitMessage();
+        replacement_.reset();
+    }
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ constexpr Placement kPlacements[] = {
     {ids::folderBox, 2280, 4560, 4575, 285},
     {ids::browseButton, 7080, 4560, 975, 285},
     {ids::jpegFrame, 120, 5160, 4815, 970},
-    {ids::qualityBar, 240, 5640, 3135, 255},
-    {ids::progressiveLabel, 3480, 5640, 975, 255},
+    {ids::qualityBar, 240, 5640, 2775, 255},
+    {ids::progressiveLabel, 3120, 5640, 1335, 255},
     {ids::progressiveCheck, 4560, 5640, 255, 255},
     {ids::imageList, 5160, 360, 2895, 3600},
 };
@@ -131,6 +131,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindAndState) {
     EXPECT_FALSE(Checked(ids::bmpOption));
     EXPECT_EQ(style(ids::browseButton) & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button";
     EXPECT_FALSE(style(ids::qualityBar) & SBS_VERT);
+    EXPECT_EQ(style(ids::progressiveLabel) & SS_TYPEMASK, SS_RIGHT) << "Label1's text stays beside its box";
     for (UINT frame : {ids::previewFrame, ids::listFrame, ids::formatFrame, ids::folderFrame, ids::jpegFrame}) {
         EXPECT_EQ(style(frame) & BS_TYPEMASK, BS_GROUPBOX) << DesignName(frame);
     }

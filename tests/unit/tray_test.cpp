@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/handles.h"
+#include "tray/tray_balloon.h"
 #include "tray/tray_controller.h"
 #include "tray/tray_notification.h"
 #include "tray/tray_record.h"
@@ -32,6 +33,10 @@ TEST(TrayNotification, OnlyLeftReleaseDoubleClickAndRightReleaseAct) {
         {0, TrayAction::None},
         {0x207, TrayAction::None},
         {0x400, TrayAction::None},      // NIN_SELECT of later record versions
+        {0x402, TrayAction::None},      // NIN_BALLOONSHOW
+        {0x403, TrayAction::None},      // NIN_BALLOONHIDE
+        {0x404, TrayAction::None},      // NIN_BALLOONTIMEOUT
+        {0x405, TrayAction::Restore},   // NIN_BALLOONUSERCLICK: the balloon was clicked
         // The high word is not part of the code.
         {0x12340202, TrayAction::Restore},
         {static_cast<LPARAM>(0xFFFF0205u), TrayAction::OpenMenu},
@@ -150,6 +155,59 @@ TEST_F(TrayRecordTest, EachFillWritesEveryFieldAgain) {
     EXPECT_EQ(record.data().hIcon, nullptr);
     EXPECT_EQ(record.data().uID, 1u);
     EXPECT_EQ(std::string(record.data().szTip, 64), ExpectedTip());
+}
+
+// ---- The balloon ---------------------------------------------------------------------------------
+
+// What the balloon's shell function was given.
+std::vector<std::pair<DWORD, NOTIFYICONDATAW>> g_balloons;
+BOOL g_balloonResult = TRUE;
+
+BOOL WINAPI RecordingBalloonNotify(DWORD message, PNOTIFYICONDATAW record) {
+    g_balloons.emplace_back(message, *record);
+    return g_balloonResult;
+}
+
+class TrayBalloonTest : public TrayRecordTest {
+protected:
+    void SetUp() override {
+        TrayRecordTest::SetUp();
+        g_balloons.clear();
+        g_balloonResult = TRUE;
+    }
+};
+
+TEST_F(TrayBalloonTest, ShowModifiesTheSameIconWithTheWiderRecordAndOnlyTheBalloon) {
+    TrayBalloon balloon(RecordingBalloonNotify);
+    EXPECT_TRUE(balloon.Show(window_, L"Vexa Pixgrab", L"C:\\capturas: Access denied"));
+    g_balloonResult = FALSE;
+    EXPECT_FALSE(balloon.Show(window_, L"Vexa Pixgrab", L"again")) << "the shell's answer is passed on";
+
+    ASSERT_EQ(g_balloons.size(), 2u);
+    const auto& [message, record] = g_balloons[0];
+    EXPECT_EQ(message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(record.cbSize, sizeof(NOTIFYICONDATAW));
+    EXPECT_GE(record.cbSize, static_cast<DWORD>(NOTIFYICONDATAW_V2_SIZE)) << "only the wider records have a balloon";
+    EXPECT_EQ(record.hWnd, window_);
+    EXPECT_EQ(record.uID, kTrayIconId);
+    EXPECT_EQ(record.uFlags, static_cast<UINT>(NIF_INFO)) << "the icon, its tip and its message stay as they are";
+    EXPECT_EQ(record.dwInfoFlags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_ERROR));
+    EXPECT_STREQ(record.szInfoTitle, L"Vexa Pixgrab");
+    EXPECT_STREQ(record.szInfo, L"C:\\capturas: Access denied");
+    EXPECT_TRUE(g_sent.empty()) << "the icon's own first-version record is not used for the balloon";
+}
+
+TEST_F(TrayBalloonTest, LongTextsAreCutToTheRecordAndHideSendsAnEmptyText) {
+    TrayBalloon balloon(RecordingBalloonNotify);
+    balloon.Show(window_, std::wstring(100, L'T'), std::wstring(300, L'x'));
+    balloon.Hide(window_);
+
+    ASSERT_EQ(g_balloons.size(), 2u);
+    EXPECT_EQ(std::wstring(g_balloons[0].second.szInfoTitle), std::wstring(63, L'T'));
+    EXPECT_EQ(std::wstring(g_balloons[0].second.szInfo), std::wstring(255, L'x'));
+    EXPECT_EQ(g_balloons[1].first, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(g_balloons[1].second.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_STREQ(g_balloons[1].second.szInfo, L"");
 }
 
 // ---- The controller with the real shell ----------------------------------------------------------
@@ -400,6 +458,47 @@ TEST_F(TrayControllerTest, ATaskbarThatRefusesTheIconAgainGetsTheWindowBack) {
     EXPECT_TRUE(::IsWindowVisible(window_.get()));
     EXPECT_TRUE(::IsIconic(window_.get()));
     EXPECT_FALSE(tray.inTray());
+}
+
+// The balloon goes up only while the window is in the tray; a click on it restores the window.
+TEST_F(TrayControllerTest, ANoticeIsABalloonOnlyWhileInTheTrayAndAClickOnItRestores) {
+    g_balloons.clear();
+    g_balloonResult = TRUE;
+    ::ShowWindow(window_.get(), SW_SHOWNORMAL);
+    TrayController tray(window_.get(), icon_, nullptr, ::Shell_NotifyIconA, RecordingBalloonNotify);
+
+    EXPECT_FALSE(tray.ShowNotice(L"shown while the window is up"));
+    tray.ClearNotice();
+    EXPECT_TRUE(g_balloons.empty()) << "no balloon and nothing to take away while the window is shown";
+
+    MinimiseToTray(tray);
+    EXPECT_TRUE(tray.ShowNotice(L"the capture folder cannot be written"));
+    ASSERT_EQ(g_balloons.size(), 1u);
+    EXPECT_STREQ(g_balloons[0].second.szInfo, L"the capture folder cannot be written");
+    tray.ClearNotice();
+    ASSERT_EQ(g_balloons.size(), 2u);
+    EXPECT_STREQ(g_balloons[1].second.szInfo, L"") << "cleared with an empty balloon";
+    tray.ClearNotice();
+    EXPECT_EQ(g_balloons.size(), 2u) << "nothing more to take away";
+
+    EXPECT_TRUE(tray.ShowNotice(L"another failure"));
+    tray.OnTrayMessage(NIN_BALLOONUSERCLICK);
+    EXPECT_TRUE(Shown(window_.get()));
+    EXPECT_FALSE(IconExists(window_.get())) << "the balloon goes with its icon";
+    tray.ClearNotice();
+    EXPECT_EQ(g_balloons.size(), 3u) << "a balloon gone with its icon is not taken away again";
+}
+
+// The real shell takes the balloon for an icon that is there, and refuses it for one that is not.
+TEST_F(TrayControllerTest, TheRealShellTakesTheBalloonForTheIconItHas) {
+    TrayBalloon balloon;
+    EXPECT_FALSE(balloon.Show(window_.get(), L"Vexa Pixgrab", L"no icon yet"));
+    TrayController tray(window_.get(), icon_, nullptr);
+    MinimiseToTray(tray);
+    EXPECT_TRUE(tray.ShowNotice(L"with its icon"));
+    EXPECT_TRUE(IconExists(window_.get())) << "the balloon's modify keeps the icon";
+    tray.ClearNotice();
+    tray.OnUnload();
 }
 
 // ---- The tray menu -------------------------------------------------------------------------------
