@@ -28,6 +28,22 @@ private:
     HWND box_;
 };
 
+// LB_INSERTSTRING puts the name where it is told (-1: at the end), also in a LBS_SORT box, which
+// would otherwise search for a place: our order is the box's own.
+void InsertName(HWND box, WPARAM at, const std::wstring& name) {
+    const LRESULT inserted = ::SendMessageW(box, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(name.c_str()));
+    if (inserted == LB_ERR || inserted == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+}
+
+// The box's storage for names about to be added, asked for at once rather than name by name.
+void ReserveRoom(HWND box, std::span<const std::wstring> names) {
+    size_t bytes = 0;
+    for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
+    ::SendMessageW(box, LB_INITSTORAGE, names.size(), bytes);
+}
+
+constexpr WPARAM kAtTheEnd = static_cast<WPARAM>(-1);
+
 }  // namespace
 
 FileList::FileList(HWND listBox, std::wstring pattern)
@@ -63,13 +79,10 @@ void FileList::StartFill(const std::wstring& folder) {
 void FileList::Append(std::span<const std::wstring> names) {
     if (names.empty()) return;
     RedrawOff quiet(listBox_);
-    size_t bytes = 0;
-    for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
-    ::SendMessageW(listBox_, LB_INITSTORAGE, names.size(), bytes);
+    ReserveRoom(listBox_, names);
+    // Kept in step with the box even when it fills up part of the way.
     for (const std::wstring& name : names) {
-        const LRESULT at =
-            ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
-        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+        InsertName(listBox_, kAtTheEnd, name);
         shown_.push_back(name);
     }
 }
@@ -92,10 +105,7 @@ bool FileList::Insert(const std::wstring& name) {
     if (!matcher_.Matches(name)) return false;
     const size_t at = PositionOf(name);
     if (at < shown_.size() && shown_[at] == name) return false;
-    // LB_INSERTSTRING puts the name where it is told, also in a LBS_SORT box; our order is the box's own.
-    const LRESULT inserted =
-        ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.c_str()));
-    if (inserted == LB_ERR || inserted == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+    InsertName(listBox_, static_cast<WPARAM>(at), name);
     shown_.insert(shown_.begin() + static_cast<ptrdiff_t>(at), name);
     return true;
 }
@@ -225,25 +235,14 @@ void FileList::ApplyEdits(const std::vector<Edit>& edits) {
             ::SendMessageW(listBox_, LB_DELETESTRING, edit.index, 0);
             continue;
         }
-        // LB_INSERTSTRING puts the name where it is told, also in a LBS_SORT box; our order is the box's own.
-        const LRESULT at =
-            ::SendMessageW(listBox_, LB_INSERTSTRING, edit.index, reinterpret_cast<LPARAM>(edit.insert->c_str()));
-        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
+        InsertName(listBox_, edit.index, *edit.insert);
     }
 }
 
 void FileList::Fill(const std::vector<std::wstring>& names) {
     ::SendMessageW(listBox_, LB_RESETCONTENT, 0, 0);
-    size_t bytes = 0;
-    for (const std::wstring& name : names) bytes += (name.size() + 1) * sizeof(wchar_t);
-    ::SendMessageW(listBox_, LB_INITSTORAGE, names.size(), bytes);
-    for (const std::wstring& name : names) {
-        // Appended in our order: LB_INSERTSTRING does not make a LBS_SORT box search for a place,
-        // and our order is the box's own.
-        const LRESULT at =
-            ::SendMessageW(listBox_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
-        if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"The file list cannot hold all the names of the folder");
-    }
+    ReserveRoom(listBox_, names);
+    for (const std::wstring& name : names) InsertName(listBox_, kAtTheEnd, name);
 }
 
 }  // namespace pixgrab
