@@ -198,7 +198,7 @@ void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const te
     std::printf("%-52s %9s %9s %9s   %s\n", "milliseconds", "min", "median", "max", "target");
     HWND list = window.Control(ids::imageList);
     for (const Folder& folder : folders) {
-        std::vector<double> listedFromStart, listedAfter, madeIn, answers;
+        std::vector<double> listedFromStart, madeIn, answers;
         for (int run = 0; run < 3; ++run) {
             ListFully(window, folder);
             const size_t before = Listed(list);
@@ -224,7 +224,6 @@ void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const te
             }
             if (listed == 0) listed = NowMs() - start;  // never all listed: the whole wait counts
             listedFromStart.push_back(listed);
-            listedAfter.push_back(std::max(0.0, listed - made));
             madeIn.push_back(made);
             answers.push_back(probe.longestMs());
         }
@@ -232,8 +231,6 @@ void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const te
         PrintRow("made by the shell, into " + n + " files", Summary(madeIn));
         const Timing all = Summary(listedFromStart);
         PrintRow("  all 1,000 listed, from the burst's start", all, "< 1000 ms", Verdict(all.max < kBurstTargetMs));
-        // Zero when the list kept pace: the last name was listed before the shell's end was seen.
-        PrintRow("  all listed, after the last was made", Summary(listedAfter));
         const Timing answer = Summary(answers);
         PrintRow("  longest answer meanwhile", answer, "< 100 ms", Verdict(answer.max < kAnswerTargetMs));
     }

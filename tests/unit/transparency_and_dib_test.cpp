@@ -35,7 +35,7 @@ void Put16(Bytes& out, uint16_t value) {
 // A packed DIB: header of `headerSize` bytes (40 = BITMAPINFOHEADER, 124 = BITMAPV5HEADER),
 // masks after a plain header when `masks` are given, a palette, then rows of `rowBytes` each,
 // padded to four bytes, the top row first when `topDown`.
-struct DibSpec {
+struct DibShape {
     uint32_t headerSize = 40;
     int width = 2;
     int height = 2;
@@ -47,31 +47,31 @@ struct DibSpec {
     std::function<uint32_t(int, int)> value;  // the stored pixel value (or palette index) at x, y
 };
 
-Bytes MakeDib(const DibSpec& spec) {
+Bytes MakeDib(const DibShape& shape) {
     Bytes dib;
-    Put32(dib, spec.headerSize);
-    Put32(dib, static_cast<uint32_t>(spec.width));
-    Put32(dib, static_cast<uint32_t>(spec.topDown ? -spec.height : spec.height));
+    Put32(dib, shape.headerSize);
+    Put32(dib, static_cast<uint32_t>(shape.width));
+    Put32(dib, static_cast<uint32_t>(shape.topDown ? -shape.height : shape.height));
     Put16(dib, 1);
-    Put16(dib, spec.bitCount);
-    Put32(dib, spec.compression);
+    Put16(dib, shape.bitCount);
+    Put32(dib, shape.compression);
     for (int i = 0; i < 3; ++i) Put32(dib, 0);  // image size, resolution
-    Put32(dib, static_cast<uint32_t>(spec.palette.size()));
+    Put32(dib, static_cast<uint32_t>(shape.palette.size()));
     Put32(dib, 0);
-    if (spec.headerSize > 40) {
-        for (size_t i = 0; i < 4; ++i) Put32(dib, i < spec.masks.size() ? spec.masks[i] : 0);
-        dib.resize(spec.headerSize, 0);
+    if (shape.headerSize > 40) {
+        for (size_t i = 0; i < 4; ++i) Put32(dib, i < shape.masks.size() ? shape.masks[i] : 0);
+        dib.resize(shape.headerSize, 0);
     } else {
-        for (uint32_t mask : spec.masks) Put32(dib, mask);
+        for (uint32_t mask : shape.masks) Put32(dib, mask);
     }
-    for (uint32_t colour : spec.palette) Put32(dib, colour);
-    const size_t rowBytes = (static_cast<size_t>(spec.width) * spec.bitCount + 31) / 32 * 4;
-    for (int stored = 0; stored < spec.height; ++stored) {
-        const int y = spec.topDown ? stored : spec.height - 1 - stored;
+    for (uint32_t colour : shape.palette) Put32(dib, colour);
+    const size_t rowBytes = (static_cast<size_t>(shape.width) * shape.bitCount + 31) / 32 * 4;
+    for (int stored = 0; stored < shape.height; ++stored) {
+        const int y = shape.topDown ? stored : shape.height - 1 - stored;
         Bytes row(rowBytes, 0);
-        for (int x = 0; x < spec.width; ++x) {
-            const uint32_t v = spec.value(x, y);
-            switch (spec.bitCount) {
+        for (int x = 0; x < shape.width; ++x) {
+            const uint32_t v = shape.value(x, y);
+            switch (shape.bitCount) {
                 case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
                 case 8: row[x] = static_cast<uint8_t>(v); break;
                 case 16: std::memcpy(&row[x * 2], &v, 2); break;
@@ -86,7 +86,7 @@ Bytes MakeDib(const DibSpec& spec) {
 
 struct DibCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     bool alpha;                             // the picture keeps an alpha channel
     std::function<uint32_t(int, int)> expected;  // 0xAARRGGBB, alpha 0 when opaque
 };
@@ -97,9 +97,9 @@ class DibHeaders : public ::testing::TestWithParam<DibCase> {};
 
 TEST_P(DibHeaders, GiveThePixelsTheyDescribe) {
     const DibCase& c = GetParam();
-    const Picture picture = PictureFromDib(MakeDib(c.spec));
-    ASSERT_EQ(picture.width(), c.spec.width);
-    ASSERT_EQ(picture.height(), c.spec.height);
+    const Picture picture = PictureFromDib(MakeDib(c.shape));
+    ASSERT_EQ(picture.width(), c.shape.width);
+    ASSERT_EQ(picture.height(), c.shape.height);
     EXPECT_EQ(picture.hasAlpha(), c.alpha);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) EXPECT_EQ(picture.row(y)[x], c.expected(x, y)) << x << "," << y;
