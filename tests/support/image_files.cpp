@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,6 +38,13 @@ struct JpegErrors {
 }
 
 void IgnoreMessage(j_common_ptr) {}
+
+[[noreturn]] void AbortOnError(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    std::fprintf(stderr, "libjpeg while making a JPEG: %s\n", message);
+    std::abort();
+}
 
 // Only plain data lives in this frame, so libjpeg's error jump skips no destructor.
 bool Decode(const std::string& bytes, JpegFile& out, JpegErrors& errors) {
@@ -126,6 +134,35 @@ JpegFile ReadJpegBytes(const std::string& bytes) {
     if (!Decode(bytes, jpeg, errors)) Fail(std::string("not a valid JPEG: ") + errors.message);
     for (uint32_t& pixel : jpeg.image.pixels) pixel &= 0xFFFFFF;  // libjpeg fills the X byte
     return jpeg;
+}
+
+std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = AbortOnError;
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
+    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kind == JpegKind::kCmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    if (kind == JpegKind::kGrey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    if (kind == JpegKind::kProgressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(picture.row(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
 }
 
 std::vector<uint8_t> JpegHeaderMarkers(const std::string& bytes) {

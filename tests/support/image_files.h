@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/picture.h"
 #include "support/pixels.h"
 
 namespace pixgrab::testing {
@@ -37,6 +38,12 @@ BmpFile ReadBmpBytes(const std::string& bytes);
 // Decodes a JPEG with libjpeg. Throws std::runtime_error when it is not a valid JPEG.
 JpegFile ReadJpegFile(const std::wstring& path);
 JpegFile ReadJpegBytes(const std::string& bytes);
+
+// A JPEG made with libjpeg, apart from the program: for test files and for the benches' floor.
+// For kCmyk the picture's bytes are taken as the inks, stored the way Adobe's programs store them
+// (inverted: 255 is no ink). Ends the process when libjpeg refuses, which a valid picture never makes it.
+enum class JpegKind { kBaseline, kProgressive, kGrey, kCmyk };
+std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind = JpegKind::kBaseline);
 
 // The JPEG markers (the byte after 0xFF) from SOI up to and including the first SOS, walking the
 // segment lengths; e.g. 0xC0 for a baseline frame, 0xC2 for a progressive one. Throws

@@ -6,12 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "imaging/image_loader.h"
 #include "unit/preview_reference.h"
@@ -29,45 +25,8 @@ using Bytes = std::vector<uint8_t>;
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-[[noreturn]] void FailOnError(j_common_ptr cinfo) {
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    std::fprintf(stderr, "libjpeg while making a test file: %s\n", message);
-    std::abort();
-}
-
-enum class Kind { kBaseline, kProgressive, kGrey, kCmyk };
-
-// A test JPEG made with libjpeg, apart from the program. For kCmyk the picture's bytes are taken
-// as the inks, stored the way Adobe's programs store them (inverted: 255 is no ink).
-Bytes EncodeJpeg(const Picture& picture, int quality, Kind kind = Kind::kBaseline) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = FailOnError;
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = kind == Kind::kCmyk ? JCS_CMYK : JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    if (kind == Kind::kGrey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
-    if (kind == Kind::kProgressive) jpeg_simple_progression(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(picture.row(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
+using testing::JpegKind;
+using testing::MakeJpeg;
 
 TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShrunk) {
     struct Case {
@@ -91,7 +50,7 @@ TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShru
     testing::TempFolder folder;
     for (const Image& image : images) {
         const std::wstring path = folder / (std::to_wstring(image.width) + L".jpg");
-        testing::WriteFileBytes(path, AsString(EncodeJpeg(testing::ScreenPicture(image.width, image.height), 90)));
+        testing::WriteFileBytes(path, AsString(MakeJpeg(testing::ScreenPicture(image.width, image.height), 90)));
         const testing::Pixels full = testing::ReadJpegFile(path).image;
         for (const Case& c : image.cases) {
             SCOPED_TRACE(::testing::Message() << image.width << " x " << image.height << " at " << c.dpi << " DPI");
@@ -116,7 +75,7 @@ TEST(JpegPreview, TakesTheSmallestScaleThatCoversTheBoxAndMatchesAFullDecodeShru
 TEST(JpegPreview, ShrinksFurtherByAWholeFactorWhenAnEighthIsStillTwiceTheBox) {
     testing::TempFolder folder;
     const std::wstring path = folder / L"large.jpg";
-    testing::WriteFileBytes(path, AsString(EncodeJpeg(testing::ScreenPicture(1700, 1300), 90)));
+    testing::WriteFileBytes(path, AsString(MakeJpeg(testing::ScreenPicture(1700, 1300), 90)));
     const Picture shown = LoadPictureFile(path, {100, 80});
     // 1/8 gives 213 x 163; halved again, 107 x 82 still covers 100 x 80.
     ASSERT_EQ(shown.width(), 107);
@@ -131,12 +90,12 @@ TEST(JpegDecoder, ReadsProgressiveGreyAndFourInkFiles) {
     const Picture picture = testing::ScreenPicture(96, 64);
     const testing::Pixels source = testing::ImageOf(picture);
     {
-        const Picture back = DecodeJpeg(EncodeJpeg(picture, 95, Kind::kProgressive));
+        const Picture back = DecodeJpeg(MakeJpeg(picture, 95, JpegKind::kProgressive));
         ASSERT_EQ(back.width(), 96);
         EXPECT_LE(testing::Compare(testing::ImageOf(back), [&](int x, int y) { return source.at(x, y); }).mean, 3.0);
     }
     {
-        const Picture back = DecodeJpeg(EncodeJpeg(picture, 95, Kind::kGrey));
+        const Picture back = DecodeJpeg(MakeJpeg(picture, 95, JpegKind::kGrey));
         ASSERT_EQ(back.height(), 64);
         const auto grey = [&](int x, int y) {
             const uint32_t p = source.at(x, y);
@@ -150,7 +109,7 @@ TEST(JpegDecoder, ReadsProgressiveGreyAndFourInkFiles) {
         // red. The byte order in memory is C, M, Y, K.
         Picture inks = Picture::Create(16, 16);
         for (int i = 0; i < 256; ++i) inks.pixels()[i] = 0xFF0000FFu;
-        const Picture back = DecodeJpeg(EncodeJpeg(inks, 95, Kind::kCmyk));
+        const Picture back = DecodeJpeg(MakeJpeg(inks, 95, JpegKind::kCmyk));
         const uint32_t pixel = back.row(8)[8];
         EXPECT_GE((pixel >> 16) & 0xFF, 240u) << std::hex << pixel;
         EXPECT_LE((pixel >> 8) & 0xFF, 15u) << std::hex << pixel;
@@ -173,7 +132,7 @@ Bytes ClaimingSize(Bytes jpeg, uint16_t width, uint16_t height) {
 }
 
 TEST(JpegDecoder, RefusesAHeaderClaimingMoreThanAPictureHoldsBeforeDecoding) {
-    const Bytes huge = ClaimingSize(EncodeJpeg(testing::ScreenPicture(64, 48), 90), 60000, 60000);
+    const Bytes huge = ClaimingSize(MakeJpeg(testing::ScreenPicture(64, 48), 90), 60000, 60000);
     for (const SIZE box : {SIZE{0, 0}, SIZE{305, 238}}) {
         try {
             DecodeJpeg(huge, box);
@@ -185,7 +144,7 @@ TEST(JpegDecoder, RefusesAHeaderClaimingMoreThanAPictureHoldsBeforeDecoding) {
 }
 
 TEST(JpegDecoder, ShowsWhatACutFileHoldsWhereTheCheckOfACaptureRefusesIt) {
-    const Bytes whole = EncodeJpeg(testing::ScreenPicture(640, 480), 90);
+    const Bytes whole = MakeJpeg(testing::ScreenPicture(640, 480), 90);
     const Bytes cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() * 6 / 10));
     const Picture shown = DecodeJpeg(cut);
     EXPECT_EQ(shown.width(), 640);
@@ -194,7 +153,7 @@ TEST(JpegDecoder, ShowsWhatACutFileHoldsWhereTheCheckOfACaptureRefusesIt) {
 }
 
 TEST(JpegVerify, AcceptsAWholeFileOfTheCapturesSizeAndNothingElse) {
-    const Bytes good = EncodeJpeg(testing::ScreenPicture(640, 480), 75);
+    const Bytes good = MakeJpeg(testing::ScreenPicture(640, 480), 75);
     testing::TempFolder folder;
     const std::wstring path = folder / L"capture.jpg";
     testing::WriteFileBytes(path, AsString(good));
