@@ -36,7 +36,12 @@ std::wstring FromAnsi(const std::string& bytes) {
 
 // The printable form of a value or nothing, for a failure message.
 std::string Shown(const std::optional<std::wstring>& value) {
-    return value ? "\"" + NarrowUtf8(*value) + "\"" : std::string("nothing");
+    if (!value) return "nothing";
+    // Built up rather than added: GCC 12 warns of an overlap that cannot happen in "..." + string.
+    std::string shown = "\"";
+    shown += NarrowUtf8(*value);
+    shown += '"';
+    return shown;
 }
 
 // Runs one file and one question through both readers; each file gets a name of its own, so no
