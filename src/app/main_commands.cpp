@@ -44,8 +44,7 @@ LRESULT MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 // Ends the program without unload handling, as the exit entry of the menu bar promises; the
 // captures already taken are saved first.
 void MainWindow::ExitAtOnce() {
-    if (captureSwitch_) captureSwitch_->TurnOff();
-    if (capture_) capture_->Finish(std::chrono::seconds(10));
+    FinishCaptures();
     ::ExitProcess(0);
 }
 

@@ -210,11 +210,13 @@ LRESULT MainWindow::OnQueryEndSession(WPARAM, LPARAM) { return TRUE; }
 
 // The Windows session ends: the captures already taken are saved first.
 LRESULT MainWindow::OnEndSession(WPARAM wParam, LPARAM) {
-    if (wParam && capture_) {
-        if (captureSwitch_) captureSwitch_->TurnOff();
-        capture_->Finish(kFinishCapturesTimeout);
-    }
+    if (wParam) FinishCaptures();
     return 0;
+}
+
+void MainWindow::FinishCaptures() {
+    if (captureSwitch_) captureSwitch_->TurnOff();
+    if (capture_) capture_->Finish(kFinishCapturesTimeout);
 }
 
 bool MainWindow::IsCaptureIdle() const noexcept { return !capture_ || capture_->Idle(); }
@@ -237,8 +239,7 @@ LRESULT MainWindow::OnSize(WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainWindow::OnDestroy(WPARAM, LPARAM) {
     previewReader_.reset();
-    if (captureSwitch_) captureSwitch_->TurnOff();
-    if (capture_) capture_->Finish(kFinishCapturesTimeout);
+    FinishCaptures();
     // The captures' results are in; the list's watch and reader end with the window.
     if (imageList_) imageList_->Stop();
     OnUnload();

@@ -117,6 +117,8 @@ private:
 
     // Commands.
     void ExitAtOnce();
+    // No more captures are taken; those already taken are saved first, for 10 s at most.
+    void FinishCaptures();
     void StartFromMainMenu();
     void StopFromMainMenu();
     void StartFromTray();

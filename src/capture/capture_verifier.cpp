@@ -3,34 +3,17 @@
 #include <windows.h>
 
 #include <cstring>
-#include <vector>
 
 #include "imaging/jpeg_decoder.h"
+#include "imaging/mapped_file.h"
 #include "imaging/png_codec.h"
 #include "win32/errors.h"
-#include "win32/handles.h"
 
 namespace pixgrab {
 namespace {
 
 [[noreturn]] void ThrowUnverified(const std::wstring& reason) {
     throw Error(L"The encoded file does not hold the capture: " + reason);
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) ThrowLastError(L"The saved file " + path + L" cannot be read back");
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) ThrowLastError(L"The saved file " + path + L" cannot be read back");
-    if (size.QuadPart > 0x7FFFFFFF) ThrowUnverified(L"it is larger than any capture can be");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size())) {
-        ThrowLastError(L"The saved file " + path + L" cannot be read back");
-    }
-    return bytes;
 }
 
 // Our BMP writer's own layout: 24-bit, bottom-up, rows padded to four bytes.
@@ -104,8 +87,8 @@ void VerifyEncoding(const Picture& picture, std::span<const uint8_t> bytes, Outp
 }
 
 void VerifyCaptureFile(const Picture& picture, const std::wstring& path, OutputFormat format) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    VerifyEncoding(picture, bytes, format);
+    const MappedFile file(path);
+    VerifyEncoding(picture, file.bytes(), format);
 }
 
 }  // namespace pixgrab

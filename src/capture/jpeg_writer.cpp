@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/bmp_writer.h"
+#include "imaging/mapped_file.h"
 #include "capture/temp_file.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -70,18 +71,9 @@ void JpegWriter::Write(const Picture& picture, const std::wstring& destination, 
 std::vector<uint8_t> JpegWriter::Encode(const Picture& picture, int quality, int progressive) {
     TempFile destination;
     Write(picture, destination.path(), quality, progressive);
-    UniqueFile file(::CreateFileW(destination.path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !::GetFileSizeEx(file.get(), &size)) ThrowLastError(L"The JPEG encoder's file cannot be read back");
-    if (size.QuadPart > 0x7FFFFFFF) throw Error(L"The JPEG encoder wrote more than any capture can be");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size())) {
-        ThrowLastError(L"The JPEG encoder's file cannot be read back");
-    }
-    return bytes;
+    // Released before the scratch file is deleted.
+    const MappedFile written(destination.path());
+    return std::vector<uint8_t>(written.bytes().begin(), written.bytes().end());
 }
 
 }  // namespace pixgrab

@@ -4,6 +4,7 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/decoding.h"
+#include "imaging/image_size.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/mapped_file.h"
 #include "imaging/png_codec.h"
@@ -12,9 +13,12 @@
 namespace pixgrab {
 namespace {
 
-bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> signature) {
+bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
+
+constexpr uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
+constexpr uint8_t kBmpSignature[] = {'B', 'M'};
 
 Picture Decode(std::span<const uint8_t> bytes, SIZE fitWithin) {
     switch (SniffImageFormat(bytes)) {
@@ -29,9 +33,9 @@ Picture Decode(std::span<const uint8_t> bytes, SIZE fitWithin) {
 }  // namespace
 
 ImageFormat SniffImageFormat(std::span<const uint8_t> bytes) noexcept {
-    if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return ImageFormat::kJpeg;
-    if (StartsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return ImageFormat::kPng;
-    if (StartsWith(bytes, {'B', 'M'})) return ImageFormat::kBmp;
+    if (StartsWith(bytes, kJpegSignature)) return ImageFormat::kJpeg;
+    if (StartsWith(bytes, kPngSignature)) return ImageFormat::kPng;
+    if (StartsWith(bytes, kBmpSignature)) return ImageFormat::kBmp;
     return ImageFormat::kUnknown;
 }
 

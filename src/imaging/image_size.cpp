@@ -21,9 +21,8 @@ uint64_t ClaimedPixelBytes(int64_t width, int64_t height) noexcept {
 }
 
 std::optional<ClaimedSize> ReadPngClaimedSize(std::span<const uint8_t> bytes) noexcept {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     static constexpr uint8_t kHeaderChunk[4] = {'I', 'H', 'D', 'R'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0 ||
         std::memcmp(bytes.data() + 12, kHeaderChunk, 4) != 0) {
         return std::nullopt;
     }

@@ -30,6 +30,9 @@ struct ClaimedSize {
     int64_t height = 0;
 };
 
+// The eight bytes every PNG file starts with.
+inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // The size in a PNG's header (its first chunk, IHDR), as the file claims it, without checking
 // anything else; nothing when the bytes do not start like a PNG with its header.
 std::optional<ClaimedSize> ReadPngClaimedSize(std::span<const uint8_t> bytes) noexcept;

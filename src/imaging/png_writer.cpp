@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include "imaging/image_size.h"
+
 namespace pixgrab {
 namespace {
 
@@ -277,8 +279,7 @@ bool EncodePngRows(const uint32_t* pixels, size_t stride, int width, int height,
         }
 
         out.reserve(out.size() + deflated + deflated / kChunkBytes * 12 + 128);
-        const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        out.insert(out.end(), std::begin(signature), std::end(signature));
+        out.insert(out.end(), std::begin(kPngSignature), std::end(kPngSignature));
         std::vector<uint8_t> header;
         PutBigEndian(header, static_cast<uint32_t>(width));
         PutBigEndian(header, static_cast<uint32_t>(height));

@@ -10,11 +10,11 @@ namespace pixgrab {
 namespace {
 
 // Upper-cased with the system's case table, so "A.JPG" and "a.jpg" meet on one form before the
-// wildcard match. Character by character, like the file system's own case folding. Into a
-// buffer the caller reuses: a folder of 10,000 names needs no allocation per name.
-void FoldCase(std::wstring_view text, std::wstring& folded) {
-    folded.assign(text);
+// wildcard match. Character by character, like the file system's own case folding.
+std::wstring FoldCase(std::wstring_view text) {
+    std::wstring folded(text);
     if (!folded.empty()) ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
 }
 
 // '*' is any run of characters, '?' exactly one. Matched against the long name only: the file
@@ -72,20 +72,12 @@ NamePattern::NamePattern(std::wstring_view pattern) {
         std::wstring_view part = pattern.substr(start, end - start);
         while (!part.empty() && part.front() == L' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == L' ') part.remove_suffix(1);
-        if (!part.empty()) {
-            std::wstring folded;
-            FoldCase(part, folded);
-            parts_.push_back(std::move(folded));
-        }
+        if (!part.empty()) parts_.push_back(FoldCase(part));
         start = end + 1;
     }
 }
 
-bool NamePattern::Matches(std::wstring_view name) const {
-    std::wstring folded;
-    FoldCase(name, folded);
-    return MatchesFolded(folded, parts_);
-}
+bool NamePattern::Matches(std::wstring_view name) const { return MatchesFolded(FoldCase(name), parts_); }
 
 bool IsListedKind(DWORD attributes) noexcept {
     constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -112,12 +112,10 @@ void WatchedFileList::Read(const std::wstring& folder, bool sameFolder) {
     loading_ = true;
     readAgain_ = false;
     const unsigned generation = generation_;
-    reader_->Post([this, generation, folder, sameFolder, pattern = list_.pattern(), window = window_,
-                   alive = std::weak_ptr<int>(alive_)]() mutable {
+    reader_->Post([this, generation, folder, sameFolder, pattern = list_.pattern()] {
         // On the reader's thread: nothing of the list is touched here.
         auto names = ListMatchingFiles(folder, pattern);
-        window.Post([this, alive, generation, folder, sameFolder, names = std::move(names)]() mutable {
-            if (alive.expired() || stopped_) return;
+        PostToWindow([this, generation, folder, sameFolder, names = std::move(names)]() mutable {
             OnRead(generation, folder, std::move(names), sameFolder);
         });
     });
@@ -189,11 +187,10 @@ void WatchedFileList::AddFile(const std::wstring& path) {
     }
     // Wine ends no watch when its folder goes, and the capture may have made the folder anew:
     // whether the watch still stands is asked off the window's thread, which only hears of a change.
-    reader_->Post([this, identity = watch_->identity(), generation = generation_, window = window_,
-                   alive = std::weak_ptr<int>(alive_)]() mutable {
+    reader_->Post([this, identity = watch_->identity(), generation = generation_] {
         if (StillTheFolder(identity)) return;
-        window.Post([this, alive, generation] {
-            if (!alive.expired() && !stopped_ && generation == generation_) Rewatch();
+        PostToWindow([this, generation] {
+            if (generation == generation_) Rewatch();
         });
     });
 }

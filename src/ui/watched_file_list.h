@@ -65,7 +65,8 @@ private:
     void FinishLoading();
     void OnEdits(unsigned generation, std::vector<FileListEdit> edits);
     void OnLost(unsigned generation);
-    // Runs `task` on the window's thread, unless this list is gone or stopped by then.
+    // Runs `task` on the window's thread, unless this list is gone or stopped by then. Called from
+    // any thread: the watch's, the reader's and the window's own.
     void PostToWindow(std::function<void()> task);
 
     FileList list_;

@@ -31,10 +31,6 @@ UniqueKernelHandle NewEvent(bool manualReset) {
     return event;
 }
 
-}  // namespace
-
-namespace {
-
 // The folder's identity as the open handle has it; false when the handle is no folder's.
 bool IdentityOf(HANDLE folder, FolderIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -74,7 +70,7 @@ std::vector<FolderChange> ParseFolderChanges(const void* buffer, size_t bytes) {
 }
 
 FolderWatch::FolderWatch(const std::wstring& folder, Sink sink)
-    : folder_(folder), sink_(std::move(sink)), buffer_(kBufferBytes / sizeof(DWORD)) {
+    : sink_(std::move(sink)), buffer_(kBufferBytes / sizeof(DWORD)) {
     directory_.reset(::CreateFileW(WithLongPathPrefix(folder).c_str(), FILE_LIST_DIRECTORY,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
@@ -129,7 +125,7 @@ bool FolderWatch::WaitForChanges() {
     if (bytes == 0) {
         // No bytes: the system dropped the changes it could not hold, or the folder itself went.
         Report({}, true);
-        return ::GetFileAttributesW(WithLongPathPrefix(folder_).c_str()) != INVALID_FILE_ATTRIBUTES && Ask();
+        return ::GetFileAttributesW(WithLongPathPrefix(identity_.path).c_str()) != INVALID_FILE_ATTRIBUTES && Ask();
     }
     // The next read is asked for before these changes are handed on, so none falls in between.
     std::vector<FolderChange> changes = ParseFolderChanges(buffer_.data(), bytes);

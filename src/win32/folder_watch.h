@@ -50,7 +50,6 @@ public:
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
-    const std::wstring& folder() const noexcept { return folder_; }
     // False once the system ended the watch, as Windows does when the folder goes away.
     bool watching() const noexcept { return watching_.load(); }
     // The folder watched. Wine ends no watch when its folder goes: a folder deleted and made again
@@ -66,7 +65,6 @@ private:
     bool WaitForChanges();
     void Report(std::vector<FolderChange> changes, bool lost) noexcept;
 
-    std::wstring folder_;
     Sink sink_;
     UniqueFile directory_;
     UniqueKernelHandle changed_;  // the read's completion event
