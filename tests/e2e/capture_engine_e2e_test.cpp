@@ -118,7 +118,8 @@ TEST_F(CaptureEngineEndToEnd, OneCopyWrittenTwiceGivesOneFile) {
     }
     ::Sleep(20);
     PutPictureOnClipboard(picture, owner.get());  // and the same picture written again
-    ::Sleep(static_cast<DWORD>(kTwoTicks.count()));
+    ASSERT_TRUE(WaitUntil([&] { return !Captures().empty(); }, kCaptureWait)) << "nothing saved";
+    ::Sleep(static_cast<DWORD>(kTwoTicks.count()));  // nothing more comes
     std::vector<Picture> once;
     once.push_back(Numbered(20));
     ExpectSavedInOrder(CaptureFolder(), once);

@@ -46,7 +46,6 @@ int OnTrayIcon(const std::wstring& actions = L"") {
 // Keys into the tray menu once it is open under the pointer.
 int TypeKeys(const std::wstring& keys) { return TypeKeysUnderPointer(keys); }
 
-
 bool IsFrame(HWND window) {
     wchar_t name[32] = {};
     ::GetClassNameW(window, name, 32);

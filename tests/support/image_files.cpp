@@ -136,7 +136,11 @@ JpegFile ReadJpegBytes(const std::string& bytes) {
     return jpeg;
 }
 
-std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind) {
+namespace {
+
+// Encodes into libjpeg's own buffer and hands it to `take` before freeing it.
+template <typename Take>
+auto WithJpeg(const Picture& picture, int quality, JpegKind kind, Take take) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -160,9 +164,20 @@ std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
+    auto result = take(buffer, static_cast<size_t>(size));
     std::free(buffer);
-    return bytes;
+    return result;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind) {
+    return WithJpeg(picture, quality, kind,
+                    [](const uint8_t* bytes, size_t size) { return std::vector<uint8_t>(bytes, bytes + size); });
+}
+
+size_t JpegSize(const Picture& picture, int quality, JpegKind kind) {
+    return WithJpeg(picture, quality, kind, [](const uint8_t*, size_t size) { return size; });
 }
 
 std::vector<uint8_t> JpegHeaderMarkers(const std::string& bytes) {

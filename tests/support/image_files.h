@@ -44,6 +44,8 @@ JpegFile ReadJpegBytes(const std::string& bytes);
 // (inverted: 255 is no ink). Ends the process when libjpeg refuses, which a valid picture never makes it.
 enum class JpegKind { kBaseline, kProgressive, kGrey, kCmyk };
 std::vector<uint8_t> MakeJpeg(const Picture& picture, int quality, JpegKind kind = JpegKind::kBaseline);
+// The same JPEG's size alone, with no copy of its bytes: the floor the benches time the writer against.
+size_t JpegSize(const Picture& picture, int quality, JpegKind kind = JpegKind::kBaseline);
 
 // The JPEG markers (the byte after 0xFF) from SOI up to and including the first SOS, walking the
 // segment lengths; e.g. 0xC0 for a baseline frame, 0xC2 for a progressive one. Throws

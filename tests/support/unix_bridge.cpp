@@ -40,22 +40,27 @@ std::optional<std::wstring> WindowsPathOf(const std::string& unixPath) {
 
 std::string ReadLinuxFile(const std::wstring& path) { return TryReadFile(path).value_or(std::string()); }
 
+bool StartUnixCommand(const std::wstring& commandLine) {
+    std::wstring line = L"/bin/sh -c \"" + commandLine + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return false;
+    }
+    // Wine's handle for a Unix program never tells its end: nothing to wait on.
+    const UniqueKernelHandle thread(info.hThread), process(info.hProcess);
+    return true;
+}
+
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout) {
-    // Wine starts Unix programs but hands back no process handle to wait on, so the shell leaves
-    // the exit status in a file when the command is done.
+    // The shell leaves the exit status in a file when the command is done.
     TempFolder temp(L"vpg-unix");
     const std::wstring marker = temp / L"status";
     const std::optional<std::string> unixMarker = UnixPathOf(marker);
     if (!unixMarker) return -1;
 
-    std::wstring line = L"/bin/sh -c \"(" + commandLine + L"); echo $? > '" + WidenUtf8(*unixMarker) + L"'\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return -1;
-    }
-    const UniqueKernelHandle thread(info.hThread), process(info.hProcess);  // nothing to wait on: see above
+    if (!StartUnixCommand(L"(" + commandLine + L"); echo $? > '" + WidenUtf8(*unixMarker) + L"'")) return -1;
     if (!WaitUntil([&] { return !ReadFileBytes(marker).empty(); }, timeout)) return -2;
     return std::atoi(ReadFileBytes(marker).c_str());
 }

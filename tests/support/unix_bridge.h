@@ -23,6 +23,10 @@ std::string ReadLinuxFile(const std::wstring& path);
 // within it with single quotes.
 int RunUnixCommand(const std::wstring& commandLine, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// Starts a shell command line on the Unix side and returns at once, its end unknown (quoting as for
+// RunUnixCommand); false when it could not be started (not under Wine).
+bool StartUnixCommand(const std::wstring& commandLine);
+
 // The Unix path of a Windows path, in single quotes for the Unix shell; nullopt outside Wine.
 std::optional<std::wstring> QuotedUnixPath(const std::wstring& windowsPath);
 

@@ -117,7 +117,7 @@ TEST(DamagedLanguageFile, GivesTheReadersValueOrNothing) {
 
 // ---- Clipboard images --------------------------------------------------------------------------
 
-// A PNG file, made here byte by byte: stored (uncompressed) deflate blocks, no filtering.
+// Two colours in turn: a pixel out of place, or a channel swapped, shows.
 uint32_t Checkers(int x, int y) { return (x + y) % 2 ? 0xC03010u : 0x10A0F0u; }
 
 // One clipboard format and its bytes, as another program would offer them.
@@ -252,6 +252,7 @@ TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
     }
     for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Jpeg}) {
         const DWORD started = ::GetTickCount();
+        const size_t filesBefore = testing::FilesIn(folder.path()).size();
         try {
             const SYSTEMTIME when{2026, 12, 0, 6, 14, 30, 5, 0};
             const std::wstring path = store.Publish(store.Encode(picture, {format, 75, 0}), folder.path(), when);
@@ -262,7 +263,7 @@ TEST(LargestPicture, IsSavedByBothWritersOrRefused) {
                         static_cast<unsigned long>((uint64_t{written.nFileSizeHigh} << 32 | written.nFileSizeLow) >> 20));
         } catch (const Error& error) {
             std::printf("[ outcome  ] refused: %s\n", NarrowUtf8(error.message()).c_str());
-            EXPECT_TRUE(testing::FilesIn(folder.path()).size() <= 1u) << "a refused file stays";
+            EXPECT_EQ(testing::FilesIn(folder.path()).size(), filesBefore) << "a refused file stays";
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/window_probes.h"
 #include "win32/handles.h"
 
 namespace pixgrab {
@@ -120,17 +121,7 @@ public:
     HWND box() const { return box_; }
     int selectionNotifications() const { return notifications_; }
 
-    Names Items() const {
-        Names items;
-        const LRESULT count = ::SendMessageW(box_, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            std::wstring text(static_cast<size_t>(::SendMessageW(box_, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-            text.resize(
-                static_cast<size_t>(::SendMessageW(box_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
-            items.push_back(text);
-        }
-        return items;
-    }
+    Names Items() const { return testing::ListBoxItems(box_); }
     int TopIndex() const { return static_cast<int>(::SendMessageW(box_, LB_GETTOPINDEX, 0, 0)); }
 
 private:

@@ -23,6 +23,7 @@
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
+#include "support/wic_codec.h"
 #include "unit/preview_reference.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -111,46 +112,22 @@ TEST(PngWriter, StripesOnAnyNumberOfThreadsJoinIntoOneStreamThatKeepsItsMatches)
     }
 }
 
-// The system's own decoder, apart from the program's, as 32-bit BGRA.
-std::vector<uint32_t> DecodeWithWic(const Bytes& png, UINT& width, UINT& height) {
-    using Microsoft::WRL::ComPtr;
-    ComPtr<IWICImagingFactory> factory;
-    EXPECT_HRESULT_SUCCEEDED(
-        ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)));
-    ComPtr<IWICStream> stream;
-    EXPECT_HRESULT_SUCCEEDED(factory->CreateStream(&stream));
-    EXPECT_HRESULT_SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())));
-    ComPtr<IWICBitmapDecoder> decoder;
-    EXPECT_HRESULT_SUCCEEDED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder));
-    ComPtr<IWICBitmapFrameDecode> frame;
-    EXPECT_HRESULT_SUCCEEDED(decoder->GetFrame(0, &frame));
-    ComPtr<IWICFormatConverter> converter;
-    EXPECT_HRESULT_SUCCEEDED(factory->CreateFormatConverter(&converter));
-    EXPECT_HRESULT_SUCCEEDED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                                   nullptr, 0.0, WICBitmapPaletteTypeCustom));
-    EXPECT_HRESULT_SUCCEEDED(converter->GetSize(&width, &height));
-    std::vector<uint32_t> pixels(size_t{width} * height);
-    EXPECT_HRESULT_SUCCEEDED(converter->CopyPixels(nullptr, width * 4, width * 4 * height,
-                                                   reinterpret_cast<BYTE*>(pixels.data())));
-    return pixels;
-}
-
 TEST(PngWriter, FilesReadTheSameThroughTheSystemsDecoder) {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     for (bool alpha : {false, true}) {
         SCOPED_TRACE(alpha ? "with alpha" : "opaque");
         Picture picture = testing::NoisePicture(37, 150);
         picture.SetHasAlpha(alpha);
-        UINT width = 0, height = 0;
-        const std::vector<uint32_t> pixels = DecodeWithWic(EncodePng(picture), width, height);
-        ASSERT_EQ(width, 37u);
-        ASSERT_EQ(height, 150u);
+        const Bytes png = EncodePng(picture);
+        const testing::Pixels decoded = testing::DecodeWithWic(std::string(png.begin(), png.end()));
+        ASSERT_EQ(decoded.width, 37);
+        ASSERT_EQ(decoded.height, 150);
         int wrong = 0;
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x) {
+        for (int y = 0; y < decoded.height; ++y)
+            for (int x = 0; x < decoded.width; ++x) {
                 const uint32_t expected = alpha ? picture.row(y)[x] : (picture.row(y)[x] | 0xFF000000u);
-                if (pixels[y * width + x] != expected && wrong++ == 0)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << pixels[y * width + x]
+                if (decoded.at(x, y) != expected && wrong++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << decoded.at(x, y)
                                   << " instead of " << expected;
             }
         EXPECT_EQ(wrong, 0);

@@ -117,8 +117,8 @@ TEST_F(WatchedFileListTest, AFileTheProgramWroteTakesItsPlaceWithoutAReadOfTheFo
     // A name no read of the folder would find: only the program's own word puts it there.
     list_.AddFile(folder_ / L"n1004x.jpg");
     EXPECT_EQ(Items()[5], L"n1004x.jpg");
-    list_.AddFile(folder_.path() + L"\\\\elsewhere\\\\other.jpg");
-    list_.AddFile(L"C:\\\\other folder\\\\n1004y.jpg");
+    list_.AddFile(folder_.path() + L"\\elsewhere\\other.jpg");
+    list_.AddFile(L"C:\\other folder\\n1004y.jpg");
     EXPECT_EQ(Items().size(), 11u) << "files of other folders stay out";
 }
 
@@ -150,10 +150,10 @@ TEST_F(WatchedFileListTest, AFolderTheFirstCaptureMakesIsWatchedFromThen) {
     EXPECT_FALSE(list_.Watching());
 
     ASSERT_TRUE(::CreateDirectoryW(later.c_str(), nullptr));
-    testing::WriteFileBytes(later + L"\\\\first.jpg", "x");
-    list_.AddFile(later + L"\\\\first.jpg");
+    testing::WriteFileBytes(later + L"\\first.jpg", "x");
+    list_.AddFile(later + L"\\first.jpg");
     EXPECT_TRUE(list_.Watching());
-    testing::WriteFileBytes(later + L"\\\\second.jpg", "x");
+    testing::WriteFileBytes(later + L"\\second.jpg", "x");
     EXPECT_TRUE(PumpUntil([&] { return list_.Settled() && Items() == Names{L"first.jpg", L"second.jpg"}; }, 10s));
 }
 
