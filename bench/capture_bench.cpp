@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/main_ids.h"
+#include "answer_watch.h"
 #include "bench_timing.h"
 #include "app/main_window.h"
 #include "capture/capture_file_store.h"
@@ -47,6 +48,7 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t kBareClass[] = L"VexaPixgrabBareWindow";
 
+using bench::AnswerWatch;
 using bench::NowMs;
 using bench::Summary;
 using Figures = bench::Timing;
@@ -149,35 +151,6 @@ void MeasureLatency(int runs) {
     }
 }
 
-// Sends WM_NULL round trips to the window until told to stop, keeping the slowest.
-class AnswerWatch {
-public:
-    explicit AnswerWatch(HWND window) : thread_([this, window] {
-        while (!stop_) {
-            const double start = NowMs();
-            DWORD_PTR result = 0;
-            if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) timeouts_++;
-            worst_ = std::max(worst_.load(), NowMs() - start);
-            ++answers_;
-            ::Sleep(5);
-        }
-    }) {}
-    ~AnswerWatch() { Stop(); }
-    void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    double worst() const { return worst_; }
-    int answers() const { return answers_; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<double> worst_{0};
-    std::atomic<int> answers_{0};
-    std::atomic<int> timeouts_{0};
-    std::thread thread_;
-};
-
 void MeasureAnswers() {
     std::printf("\nwindow answer time: WM_NULL round trips every 5 ms while one capture is taken and saved\n");
     for (const int side : {0, 16384}) {
@@ -202,9 +175,11 @@ void MeasureAnswers() {
         watch.Stop();
         baseline.Stop();
         const std::string name = std::to_string(width) + "x" + std::to_string(height) + " JPEG";
-        std::printf("%-52s %s in %.1f s, %d answers, worst %.1f ms   %s\n", name.c_str(), saved ? "saved" : "NOT saved",
-                    took / 1000.0, watch.answers(), watch.worst(),
-                    Verdict("worst <= 100 ms", watch.worst() <= 100).c_str());
+        // A capture that never came, or a window that stopped answering, is no answer time.
+        const bool met = saved && watch.timeouts() == 0 && watch.worst() <= 100;
+        std::printf("%-52s %s in %.1f s, %d answers (%d unanswered), worst %.1f ms   %s\n", name.c_str(),
+                    saved ? "saved" : "NOT saved", took / 1000.0, watch.answers(), watch.timeouts(), watch.worst(),
+                    Verdict("worst <= 100 ms", met).c_str());
         std::printf("%-52s worst %.1f ms\n", "  a bare window meanwhile (the system's own stalls)", baseline.worst());
     }
 }

@@ -13,16 +13,15 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <atomic>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main_ids.h"
 #include "app/main_window.h"
+#include "answer_watch.h"
 #include "bench_timing.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -37,6 +36,7 @@ namespace {
 
 using namespace pixgrab;
 using namespace std::chrono_literals;
+using bench::AnswerWatch;
 using bench::NowMs;
 using bench::Summary;
 using bench::Timing;
@@ -69,38 +69,6 @@ void MakeFiles(const std::wstring& folder, int count, const std::wstring& prefix
     }
 }
 
-// Another thread asking the window for an answer (WM_NULL) every few milliseconds, the longest
-// wait kept: what a user's click would wait for.
-class AnswerProbe {
-public:
-    explicit AnswerProbe(HWND window) : window_(window), thread_([this] { Run(); }) {}
-    ~AnswerProbe() {
-        stop_ = true;
-        thread_.join();
-    }
-    double longestMs() const { return longest_.load(); }
-    int asked() const { return asked_.load(); }
-
-private:
-    void Run() {
-        while (!stop_) {
-            const double start = NowMs();
-            DWORD_PTR result = 0;
-            ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-            const double waited = NowMs() - start;
-            if (waited > longest_) longest_ = waited;
-            ++asked_;
-            ::Sleep(5);
-        }
-    }
-
-    HWND window_;
-    std::atomic<bool> stop_{false};
-    std::atomic<double> longest_{0};
-    std::atomic<int> asked_{0};
-    std::thread thread_;
-};
-
 size_t Listed(HWND list) { return static_cast<size_t>(::SendMessageW(list, LB_GETCOUNT, 0, 0)); }
 
 struct Folder {
@@ -108,16 +76,22 @@ struct Folder {
     int files;
 };
 
-// Chooses the folder and runs the window until it is listed; the time it took and the longest
-// the window kept another thread waiting meanwhile.
-std::pair<double, double> ListFully(MainWindow& window, const Folder& folder) {
-    AnswerProbe probe(window.hwnd());
+struct Listing {
+    double took = 0;           // milliseconds until listed
+    double longestAnswer = 0;  // the longest the window kept another thread waiting meanwhile
+    bool answered = false;     // listed, and every question answered
+};
+
+// Chooses the folder and runs the window until it is listed.
+Listing ListFully(MainWindow& window, const Folder& folder) {
+    AnswerWatch watch(window.hwnd());
     const double start = NowMs();
     window.SetCaptureFolder(folder.path);
-    PumpUntil([&] { return window.IsImageListSettled(); }, 10min);
+    const bool listed = PumpUntil([&] { return window.IsImageListSettled(); }, 10min);
     const double took = NowMs() - start;
     ::Sleep(20);  // one more answer after the end
-    return {took, probe.longestMs()};
+    watch.Stop();
+    return {took, watch.worst(), listed && watch.timeouts() == 0};
 }
 
 void BenchCaptures(MainWindow& window, const std::vector<Folder>& folders) {
@@ -163,34 +137,30 @@ void BenchFullListing(MainWindow& window, const std::vector<Folder>& folders, co
     std::printf("%-52s %9s %9s %9s   %s\n", "milliseconds", "min", "median", "max", "target");
     for (const Folder& folder : folders) {
         std::vector<double> took, answers;
+        bool answered = true;
         for (int run = 0; run < 3; ++run) {
             ListFully(window, {empty, 0});
-            const auto [time, answer] = ListFully(window, folder);
-            took.push_back(time);
-            answers.push_back(answer);
+            const Listing listing = ListFully(window, folder);
+            took.push_back(listing.took);
+            answers.push_back(listing.longestAnswer);
+            answered = answered && listing.answered;
         }
         const bool last = &folder == &folders.back();
         const std::string n = std::to_string(folder.files);
         PrintRow("listed in full, " + n + " files", Summary(took));
         const Timing answer = Summary(answers);
         PrintRow("  longest answer meanwhile", answer, last ? "< 100 ms" : "",
-                 last ? Verdict(answer.max < kAnswerTargetMs) : "");
+                 last ? Verdict(answered && answer.max < kAnswerTargetMs) : "");
     }
 }
 
-// Starts a Linux shell command and returns at once; its end is seen by the marker it writes.
+// Starts a Linux shell command in the folder and returns at once; its end is seen by the marker it
+// writes.
 bool StartInTheBackground(const std::wstring& folder, const std::wstring& commands, const std::wstring& marker) {
     const std::optional<std::wstring> unixFolder = testing::QuotedUnixPath(folder);
     const std::optional<std::wstring> unixMarker = testing::QuotedUnixPath(marker);
-    if (!unixFolder || !unixMarker) return false;
-    std::wstring line = L"/bin/sh -c \"cd " + *unixFolder + L" && " + commands + L"; : > " + *unixMarker + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return false;
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return true;
+    return unixFolder && unixMarker &&
+           testing::StartUnixCommand(L"cd " + *unixFolder + L" && " + commands + L"; : > " + *unixMarker);
 }
 
 void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const testing::TempFolder& root) {
@@ -199,12 +169,14 @@ void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const te
     HWND list = window.Control(ids::imageList);
     for (const Folder& folder : folders) {
         std::vector<double> listedFromStart, madeIn, answers;
+        bool allDone = true;
         for (int run = 0; run < 3; ++run) {
             ListFully(window, folder);
             const size_t before = Listed(list);
             const std::wstring marker = root / (L"burst-done-" + std::to_wstring(folder.files) + L"-" + std::to_wstring(run));
-            const std::wstring commands = L"for i in $(seq 1000 1999); do : > burst" + std::to_wstring(run) + L"_$i.jpg; done";
-            AnswerProbe probe(window.hwnd());
+            const std::wstring burst = L"burst" + std::to_wstring(run) + L"_";
+            const std::wstring commands = L"for i in $(seq 1000 1999); do : > " + burst + L"$i.jpg; done";
+            AnswerWatch watch(window.hwnd());
             const double start = NowMs();
             if (!StartInTheBackground(folder.path, commands, marker)) {
                 std::printf("(the Linux shell is out of reach: no burst)\n");
@@ -222,17 +194,25 @@ void BenchBurst(MainWindow& window, const std::vector<Folder>& folders, const te
                 std::printf("(run %d: %zu of %zu listed after 2 minutes, %zu files on disk)\n", run, Listed(list) - before,
                             size_t{1000}, testing::FilesIn(folder.path).size());
             }
+            watch.Stop();
+            allDone = allDone && done && watch.timeouts() == 0;
             if (listed == 0) listed = NowMs() - start;  // never all listed: the whole wait counts
+            if (made == 0) made = NowMs() - start;      // never finished: the same
             listedFromStart.push_back(listed);
             madeIn.push_back(made);
-            answers.push_back(probe.longestMs());
+            answers.push_back(watch.worst());
+            // Each run into the folder as it was, untimed.
+            testing::RunUnixCommand(L"cd " + *testing::QuotedUnixPath(folder.path) + L" && rm -f " + burst + L"*.jpg",
+                                    std::chrono::minutes(1));
+            PumpUntil([&] { return Listed(list) == before; }, 30s);
         }
         const std::string n = std::to_string(folder.files);
         PrintRow("made by the shell, into " + n + " files", Summary(madeIn));
         const Timing all = Summary(listedFromStart);
-        PrintRow("  all 1,000 listed, from the burst's start", all, "< 1000 ms", Verdict(all.max < kBurstTargetMs));
+        PrintRow("  all 1,000 listed, from the burst's start", all, "< 1000 ms",
+                 Verdict(allDone && all.max < kBurstTargetMs));
         const Timing answer = Summary(answers);
-        PrintRow("  longest answer meanwhile", answer, "< 100 ms", Verdict(answer.max < kAnswerTargetMs));
+        PrintRow("  longest answer meanwhile", answer, "< 100 ms", Verdict(allDone && answer.max < kAnswerTargetMs));
     }
 }
 

@@ -5,8 +5,7 @@
 namespace pixgrab::bench {
 
 size_t CompressInMemory(const Picture& picture, int quality, bool progressive) {
-    return testing::MakeJpeg(picture, quality, progressive ? testing::JpegKind::kProgressive : testing::JpegKind::kBaseline)
-        .size();
+    return testing::JpegSize(picture, quality, progressive ? testing::JpegKind::kProgressive : testing::JpegKind::kBaseline);
 }
 
 }  // namespace pixgrab::bench

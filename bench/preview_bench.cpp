@@ -166,8 +166,13 @@ void BenchHuge(const std::wstring& path, const Picture& screen, int quality, HWN
                 MiB(shown.pixelBytes()));
     // The peak cannot be reset: unchanged, the decoding stayed below it; a full-size frame would
     // have raised it by 1024 MiB.
+    const double peakRise = MiB(after.PeakPagefileUsage) - MiB(before.PeakPagefileUsage);
     std::printf("%-58s private memory %.0f MiB before; the run's peak %.0f MiB before, %.0f MiB after\n", "",
                 MiB(before.PagefileUsage), MiB(before.PeakPagefileUsage), MiB(after.PeakPagefileUsage));
+    if (target > 0) {
+        std::printf("%-58s no full-size frame: the peak rose %.0f MiB (< 512)   %s\n", "", peakRise,
+                    peakRise < 512 ? "met" : "NOT MET");
+    }
     ::DeleteFileW(path.c_str());
 }
 

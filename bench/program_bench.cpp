@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench_timing.h"
 #include "capture/system_capture.h"
 #include "win32/errors.h"
 #include "win32/handles.h"
@@ -49,21 +50,9 @@ constexpr const wchar_t* kProgramClass = MainWindow::kClassName;
 constexpr wchar_t kBareClass[] = L"VexaPixgrabBareWindow";
 constexpr double kCaptureIntervalMs = 3000;
 
-struct Figures {
-    double min = 0, median = 0, max = 0;
-};
-
-Figures Summary(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
-double NowMs() {
-    LARGE_INTEGER frequency, now;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using Figures = bench::Timing;
+using bench::NowMs;
+using bench::Summary;
 
 double Ms(const FILETIME& time) {
     return static_cast<double>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000.0;

@@ -19,14 +19,14 @@
 #include "win32/errors.h"
 #include "imaging/picture.h"
 #include "win32/text.h"
+#include "bench_timing.h"
 #include "memory_jpeg.h"
 
 namespace pixgrab {
 namespace {
 
-struct Timing {
-    double min = 0, median = 0, max = 0;
-};
+using bench::Summary;
+using bench::Timing;
 
 // One thing to time. `prepare` runs untimed before each run: every capture goes to a new file,
 // so the file a run writes is removed first (replacing a file makes the system free its old
@@ -42,18 +42,8 @@ struct Comparison {
 };
 
 double TimeOnce(const Step& step) {
-    LARGE_INTEGER frequency, start, end;
-    ::QueryPerformanceFrequency(&frequency);
     step.prepare();
-    ::QueryPerformanceCounter(&start);
-    step.work();
-    ::QueryPerformanceCounter(&end);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-Timing Summary(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back()};
+    return bench::TimeOnce(step.work);
 }
 
 // The writer and its floor run alternately, so a busy machine slows both alike.
