@@ -24,13 +24,28 @@ public:
                   ++answers_;
                   ::Sleep(5);
               }
+              done_ = true;
           }) {}
     ~AnswerWatch() { Stop(); }
     AnswerWatch(const AnswerWatch&) = delete;
     AnswerWatch& operator=(const AnswerWatch&) = delete;
 
+    // The window may be the calling thread's own: its messages are run until the last question is
+    // answered, so stopping never waits on itself. A quit message found meanwhile is posted again.
     void Stop() {
         stop_ = true;
+        while (!done_) {
+            MSG message{};
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    ::PostQuitMessage(static_cast<int>(message.wParam));
+                    break;
+                }
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+            ::Sleep(1);
+        }
         if (thread_.joinable()) thread_.join();
     }
     double worst() const { return worst_; }
@@ -40,6 +55,7 @@ public:
 
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
     std::atomic<double> worst_{0};
     std::atomic<int> answers_{0};
     std::atomic<int> timeouts_{0};
